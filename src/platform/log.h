@@ -19,7 +19,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view text);
     static void Error(std::string_view text);
 
@@ -37,7 +37,7 @@ public:
 
 // Collects every line written while it lives; tests assert on exact lines with it.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -49,7 +49,7 @@ public:
     [[nodiscard]] bool HasInfo(std::string_view text) const;
     void Clear();
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> state_;
     int sinkId_ = 0;

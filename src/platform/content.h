@@ -1,0 +1,381 @@
+// Content is data: the per-type field reflection table, reading field values from JSON, the
+// asset database (data assets, templates, sounds, textures under content/) and content errors.
+//
+// [SECTION] Errors and read context
+// [SECTION] Assets and templates
+// [SECTION] Field readers (ReadValue overloads; add your own for new field types)
+// [SECTION] Type registry and builder
+//
+// A component type registers once:
+//     TypeRegistry::Get().Register<PlayerController>("PlayerController", [](auto& t) {
+//         t.Field("BoxSize", &PlayerController::BoxSize)
+//          .Call("EnableSound", &PlayerController::EnableSound);
+//     });
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/scene.h"
+
+namespace sr {
+
+using Json = nlohmann::json;
+class SceneObject;
+class Transform;
+class Component;
+class World;
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Errors and read context
+// ---------------------------------------------------------------------------------------------
+
+// A content error names the file and the JSON path of the offending value.
+class ContentError : public std::runtime_error {
+  public:
+    ContentError(std::string file, std::string jsonPath, const std::string& message)
+        : std::runtime_error(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message),
+          file_(std::move(file)),
+          jsonPath_(std::move(jsonPath)) {}
+    [[nodiscard]] const std::string& File() const { return file_; }
+    [[nodiscard]] const std::string& JsonPath() const { return jsonPath_; }
+
+  private:
+    std::string file_;
+    std::string jsonPath_;
+};
+
+// Where a value is being read: the file, the JSON path, and the objects of that file by path.
+class ReadContext {
+  public:
+    ReadContext(std::string file, World* world) : file_(std::move(file)), world_(world) {}
+
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw ContentError(file_, Path(), message);
+    }
+    [[nodiscard]] std::string Path() const;
+    void Push(std::string segment) { path_.push_back(std::move(segment)); }
+    [[nodiscard]] const std::vector<std::string>& Segments() const { return path_; }
+    void SetSegments(std::vector<std::string> segments) { path_ = std::move(segments); }
+    void Push(std::size_t index) { path_.push_back(std::to_string(index)); }
+    void Pop() { path_.pop_back(); }
+    [[nodiscard]] const std::string& File() const { return file_; }
+    [[nodiscard]] World* GetWorld() const { return world_; }
+
+    // Objects of the file being built, by their path from the file's top ("Player/Graphics").
+    std::unordered_map<std::string, SceneObject*> objectsByPath;
+    [[nodiscard]] SceneObject& ObjectAt(const std::string& path) const;
+
+  private:
+    std::string file_;
+    World* world_;
+    std::vector<std::string> path_;
+};
+
+// Pushes a JSON path segment for the lifetime of the scope.
+class PathScope {
+  public:
+    template <class S>
+    PathScope(ReadContext& ctx, S segment) : ctx_(ctx) {
+        ctx_.Push(segment);
+    }
+    ~PathScope() { ctx_.Pop(); }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+
+  private:
+    ReadContext& ctx_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Assets and templates
+// ---------------------------------------------------------------------------------------------
+
+// A data asset is shared by reference, loaded once per path. JSON assets name their type:
+//     { "type": "HyperAudioEvent", "Clip": "sounds/gem.wav", "Volume": 0.8 }
+class Asset {
+  public:
+    virtual ~Asset() = default;
+    [[nodiscard]] const std::string& AssetPath() const { return assetPath_; }
+    std::string name;  // file name without extension unless the asset sets one
+
+  private:
+    friend class AssetDatabase;
+    std::string assetPath_;
+};
+
+// A template (prefab): a JSON object tree that World::Instantiate builds fresh copies of.
+//     { "type": "Template", "object": { "name": "Box", "components": [ ... ] } }
+class Template : public Asset {
+  public:
+    Json object;
+    bool validated = false;
+};
+
+class AssetDatabase {
+  public:
+    // The engine's documented singleton: one content root per process.
+    static AssetDatabase& Get();
+
+    void SetContentRoot(std::filesystem::path root);
+    [[nodiscard]] const std::filesystem::path& ContentRoot() const { return root_; }
+    [[nodiscard]] std::filesystem::path Resolve(const std::string& contentPath) const;
+
+    // Loads (or returns the cached) asset at a path under content/. Throws ContentError.
+    template <class T>
+    std::shared_ptr<T> Load(const std::string& contentPath);
+
+    // Reads a JSON file under content/; throws ContentError naming the file on failure.
+    Json ReadJson(const std::string& contentPath) const;
+
+    // Loaders for non-JSON asset types (sounds, textures), by C++ type.
+    using Loader = std::function<std::shared_ptr<void>(const std::string& contentPath)>;
+    template <class T>
+    void RegisterLoader(std::function<std::shared_ptr<T>(const std::string&)> loader) {
+        loaders_[typeid(T)] = [loader](const std::string& p) -> std::shared_ptr<void> {
+            return loader(p);
+        };
+    }
+
+    void Clear();  // forget cached assets (tests, the reload key)
+
+    std::shared_ptr<Asset> LoadJsonAsset(const std::string& contentPath);
+    std::shared_ptr<void> LoadWithLoader(const std::string& contentPath, std::type_index type);
+
+  private:
+    std::filesystem::path root_;
+    struct Entry {
+        std::type_index type;
+        std::shared_ptr<void> asset;
+    };
+    std::unordered_map<std::string, Entry> cache_;
+    std::unordered_map<std::type_index, Loader> loaders_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Field readers
+// ---------------------------------------------------------------------------------------------
+
+void ReadValue(const Json& j, bool& out, ReadContext& ctx);
+void ReadValue(const Json& j, int& out, ReadContext& ctx);
+void ReadValue(const Json& j, float& out, ReadContext& ctx);
+void ReadValue(const Json& j, double& out, ReadContext& ctx);
+void ReadValue(const Json& j, std::string& out, ReadContext& ctx);
+void ReadValue(const Json& j, Vector2& out, ReadContext& ctx);
+void ReadValue(const Json& j, Vector3& out, ReadContext& ctx);
+void ReadValue(const Json& j, Vector4& out,
+               ReadContext& ctx);  // also colours: [r,g,b,a], "#rrggbb"
+void ReadValue(const Json& j, Quaternion& out, ReadContext& ctx);  // Euler degrees [x, y, z]
+
+// A layer mask: an integer bit mask, or a list of layer numbers.
+struct LayerMask {
+    std::uint32_t value = 0;
+    [[nodiscard]] bool Contains(int layer) const { return (value >> layer) & 1u; }
+};
+void ReadValue(const Json& j, LayerMask& out, ReadContext& ctx);
+
+void ReadValue(const Json& j, Ref<SceneObject>& out, ReadContext& ctx);
+void ReadValue(const Json& j, Ref<Transform>& out, ReadContext& ctx);
+Component* ResolveComponentRef(const Json& j, ReadContext& ctx, const std::type_info& type,
+                               const std::function<Component*(SceneObject&)>& pick);
+
+template <class T>
+requires std::is_base_of_v<Component, T>
+void ReadValue(const Json& j, Ref<T>& out, ReadContext& ctx);
+
+template <class T>
+requires std::is_base_of_v<Asset, T>
+void ReadValue(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("expected an asset path under content/");
+    try {
+        out = AssetDatabase::Get().Load<T>(j.get<std::string>());
+    } catch (const ContentError& e) {
+        ctx.Fail(std::string("cannot load asset: ") + e.what());
+    }
+}
+
+template <class T>
+void ReadValue(const Json& j, std::vector<T>& out, ReadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected an array");
+    out.clear();
+    out.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        PathScope scope(ctx, i);
+        ReadValue(j[i], out[i], ctx);
+    }
+}
+
+template <class E>
+requires std::is_enum_v<E>
+void ReadValue(const Json& j, E& out, ReadContext& ctx) {
+    int v = 0;
+    ReadValue(j, v, ctx);
+    out = static_cast<E>(v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Type registry and builder
+// ---------------------------------------------------------------------------------------------
+
+class TypeInfo {
+  public:
+    using FieldSetter = std::function<void(void* object, const Json& value, ReadContext& ctx)>;
+    using Operation = std::function<void(Component& component)>;
+
+    std::string name;
+    const std::type_info* cppType = nullptr;
+    int executionOrder = 0;  // lower runs first
+    bool isAsset = false;
+    std::function<std::shared_ptr<Component>()> makeComponent;
+    std::function<std::shared_ptr<Asset>()> makeAsset;
+    std::map<std::string, FieldSetter, std::less<>> fields;
+    std::map<std::string, Operation, std::less<>> operations;
+
+    [[nodiscard]] const Operation* FindOperation(std::string_view op) const {
+        auto it = operations.find(op);
+        return it == operations.end() ? nullptr : &it->second;
+    }
+};
+
+template <class T>
+class TypeBuilder {
+  public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    TypeBuilder& Field(const std::string& name, M T::*member) {
+        info_.fields[name] = [member](void* object, const Json& value, ReadContext& ctx) {
+            ReadValue(value, static_cast<T*>(object)->*member, ctx);
+        };
+        return *this;
+    }
+    // A field read by a custom function (for derived state or validation).
+    TypeBuilder& FieldFn(const std::string& name,
+                         std::function<void(T&, const Json&, ReadContext&)> read) {
+        info_.fields[name] = [read](void* object, const Json& value, ReadContext& ctx) {
+            read(*static_cast<T*>(object), value, ctx);
+        };
+        return *this;
+    }
+    // An operation callable by name: timed calls, authored events and buttons.
+    TypeBuilder& Call(const std::string& name, void (T::*op)()) {
+        info_.operations[name] = [op](Component& c) { (static_cast<T&>(c).*op)(); };
+        return *this;
+    }
+    TypeBuilder& Order(int executionOrder) {
+        info_.executionOrder = executionOrder;
+        return *this;
+    }
+
+  private:
+    TypeInfo& info_;
+};
+
+class TypeRegistry {
+  public:
+    // The engine's documented singleton: types register once at start-up.
+    static TypeRegistry& Get();
+
+    template <class T>
+    TypeInfo& Register(const std::string& name,
+                       const std::function<void(TypeBuilder<T>&)>& describe = {}) {
+        TypeInfo& info = Slot(typeid(T), name);
+        info.cppType = &typeid(T);
+        if constexpr (std::is_base_of_v<Asset, T>) {
+            info.isAsset = true;
+            info.makeAsset = [] { return std::make_shared<T>(); };
+        } else {
+            info.makeComponent = [] { return std::make_shared<T>(); };
+        }
+        TypeBuilder<T> builder(info);
+        if (describe) describe(builder);
+        return info;
+    }
+    // Another type's registration continues a base's (fields and operations are inherited).
+    template <class Derived, class Base>
+    void Inherit() {
+        TypeInfo& d = Of<Derived>();
+        const TypeInfo& b = Of<Base>();
+        for (auto& [k, v] : b.fields) d.fields.emplace(k, v);
+        for (auto& [k, v] : b.operations) d.operations.emplace(k, v);
+    }
+
+    [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
+    [[nodiscard]] const TypeInfo* Find(std::type_index type) const;
+    template <class T>
+    [[nodiscard]] TypeInfo& Of() {
+        auto it = byType_.find(typeid(T));
+        if (it != byType_.end()) return *it->second;
+        return Register<T>(typeid(T).name());  // unregistered types still work from code
+    }
+
+  private:
+    TypeInfo& Slot(std::type_index type, const std::string& name);
+    std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
+    std::map<std::string, TypeInfo*, std::less<>> byName_;
+};
+
+template <class T>
+std::shared_ptr<T> AssetDatabase::Load(const std::string& contentPath) {
+    if constexpr (std::is_base_of_v<Asset, T>) {
+        if (loaders_.find(typeid(T)) == loaders_.end()) {
+            auto asset = std::dynamic_pointer_cast<T>(LoadJsonAsset(contentPath));
+            if (!asset)
+                throw ContentError(contentPath, "/type",
+                                   "asset is not a " + TypeRegistry::Get().Of<T>().name);
+            return asset;
+        }
+    }
+    return std::static_pointer_cast<T>(LoadWithLoader(contentPath, typeid(T)));
+}
+
+// Templates are checked once, when first referenced, so their errors surface at load time.
+void ValidateTemplate(Template& tmpl, ReadContext& ctx);
+inline void ReadValue(const Json& j, std::shared_ptr<Template>& out, ReadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("expected a template path under content/");
+    try {
+        out = AssetDatabase::Get().Load<Template>(j.get<std::string>());
+    } catch (const ContentError& e) {
+        ctx.Fail(std::string("cannot load template: ") + e.what());
+    }
+    ValidateTemplate(*out, ctx);
+}
+
+template <class T>
+requires std::is_base_of_v<Component, T>
+void ReadValue(const Json& j, Ref<T>& out, ReadContext& ctx) {
+    if (j.is_null()) {
+        out.Reset();
+        return;
+    }
+    Component* c = ResolveComponentRef(j, ctx, typeid(T), [](SceneObject& o) -> Component* {
+        return o.template GetComponent<T>();
+    });
+    out = c->template SelfRefAs<T>();
+}
+
+template <class T>
+T* SceneObject::AddComponent() {
+    return static_cast<T*>(AddComponent(TypeRegistry::Get().Of<T>()));
+}
+
+}  // namespace sr

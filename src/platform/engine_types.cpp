@@ -1,0 +1,15 @@
+// One line per engine module; each module's header declares its Register...Types().
+#include "platform/engine_types.h"
+
+#include "platform/scene.h"
+
+namespace sr {
+
+void RegisterEngineTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TypeRegistry::Get();  // built-in types (Template)
+}
+
+}  // namespace sr

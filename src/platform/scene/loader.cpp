@@ -1,0 +1,393 @@
+// Builds object trees from JSON: scene files, templates and template instances with overrides.
+//
+// Building is two passes over a file: first every object and component is created (not live),
+// then every field is set, so references may point anywhere in the file. Only a complete,
+// error-free build goes live; on a content error everything built so far is discarded without
+// a single handler having run.
+#include <fstream>
+
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace sr {
+namespace {
+
+// A component's field values, applied in the second pass with the context of their file.
+struct PendingFields {
+    Component* component;
+    const Json* fields;
+    ReadContext* ctx;
+    std::vector<std::string> jsonPath;
+};
+
+class TreeBuilder {
+  public:
+    explicit TreeBuilder(World& world) : world_(world) {}
+
+    // Builds one object (plain or template instance) under `parent`; registers it under
+    // `pathPrefix` in `ctx` so references of that file can find it.
+    SceneObject& Build(const Json& j, Transform* parent, ReadContext& ctx,
+                       const std::string& pathPrefix);
+
+    void ApplyFields() {
+        for (auto& p : pending_) {
+            p.ctx->SetSegments(p.jsonPath);
+            const TypeInfo& type = p.component->Type();
+            for (auto& [key, value] : p.fields->items()) {
+                if (key == "type" || key == "enabled") continue;
+                PathScope scope(*p.ctx, key);
+                auto it = type.fields.find(key);
+                if (it == type.fields.end())
+                    p.ctx->Fail("unknown field '" + key + "' of " + type.name);
+                it->second(p.component, value, *p.ctx);
+            }
+        }
+        pending_.clear();
+    }
+
+  private:
+    SceneObject& BuildPlain(const Json& j, Transform* parent, ReadContext& ctx,
+                            const std::string& path);
+    SceneObject& BuildInstance(const Json& j, Transform* parent, ReadContext& ctx,
+                               const std::string& path);
+    void ApplyObjectSettings(const Json& j, SceneObject& o, ReadContext& ctx, bool allowName);
+    void AddComponents(const Json& list, SceneObject& o, ReadContext& ctx);
+    void OverrideComponents(const Json& byType, SceneObject& o, ReadContext& ctx);
+    void RegisterSubtree(SceneObject& o, const std::string& path, ReadContext& ctx);
+
+    World& world_;
+    std::vector<PendingFields> pending_;
+    std::vector<std::unique_ptr<ReadContext>> templateContexts_;
+};
+
+const std::vector<std::string>& PlainKeys() {
+    static const std::vector<std::string> keys{"name",       "tag",      "layer", "active",
+                                               "position",   "rotation", "scale", "keep",
+                                               "components", "children"};
+    return keys;
+}
+
+const std::vector<std::string>& InstanceKeys() {
+    static const std::vector<std::string> keys{"template", "name",       "tag",      "layer",
+                                               "active",   "position",   "rotation", "scale",
+                                               "keep",     "components", "children", "overrides"};
+    return keys;
+}
+
+void CheckKeys(const Json& j, const std::vector<std::string>& allowed, ReadContext& ctx) {
+    for (auto& [key, value] : j.items()) {
+        (void)value;
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+            PathScope scope(ctx, key);
+            ctx.Fail("unknown key '" + key + "'");
+        }
+    }
+}
+
+SceneObject& TreeBuilder::Build(const Json& j, Transform* parent, ReadContext& ctx,
+                                const std::string& pathPrefix) {
+    if (!j.is_object()) ctx.Fail("expected an object");
+    if (j.contains("template")) return BuildInstance(j, parent, ctx, pathPrefix);
+    return BuildPlain(j, parent, ctx, pathPrefix);
+}
+
+void TreeBuilder::ApplyObjectSettings(const Json& j, SceneObject& o, ReadContext& ctx,
+                                      bool allowName) {
+    auto read = [&](const char* key, auto& out) {
+        if (!j.contains(key)) return false;
+        PathScope scope(ctx, key);
+        ReadValue(j[key], out, ctx);
+        return true;
+    };
+    std::string text;
+    if (allowName && read("name", text)) o.SetName(text);
+    if (read("tag", text)) o.SetTag(text);
+    int layer = 0;
+    if (read("layer", layer)) {
+        if (layer < 0 || layer > 31) {
+            PathScope scope(ctx, "layer");
+            ctx.Fail("layer must be in 0..31");
+        }
+        o.SetLayer(layer);
+    }
+    bool flag = true;
+    if (read("active", flag)) o.SetActive(flag);
+    if (read("keep", flag) && flag) world_.DontDestroyOnLoad(o);
+    Vector3 v{0.0f};
+    if (read("position", v)) o.GetTransform().SetLocalPosition(v);
+    Quaternion q = IdentityRotation();
+    if (read("rotation", q)) o.GetTransform().SetLocalRotation(q);
+    if (read("scale", v)) o.GetTransform().SetLocalScale(v);
+}
+
+void TreeBuilder::AddComponents(const Json& list, SceneObject& o, ReadContext& ctx) {
+    PathScope scope(ctx, "components");
+    if (!list.is_array()) ctx.Fail("expected an array of components");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        PathScope item(ctx, i);
+        const Json& cj = list[i];
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            ctx.Fail("a component needs a \"type\" string");
+        std::string typeName = cj["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+        if (!type || !type->makeComponent) {
+            PathScope t(ctx, "type");
+            ctx.Fail("unknown component type '" + typeName + "'");
+        }
+        Component* c = o.AddComponent(*type);
+        if (cj.contains("enabled")) {
+            PathScope e(ctx, "enabled");
+            bool enabled = true;
+            ReadValue(cj["enabled"], enabled, ctx);
+            c->SetEnabled(enabled);
+        }
+        pending_.push_back({c, &cj, &ctx, ctx.Segments()});
+    }
+}
+
+void TreeBuilder::OverrideComponents(const Json& byType, SceneObject& o, ReadContext& ctx) {
+    PathScope scope(ctx, "components");
+    for (auto& [typeName, fields] : byType.items()) {
+        PathScope item(ctx, typeName);
+        if (!fields.is_object()) ctx.Fail("expected an object of field values");
+        Component* target = nullptr;
+        for (auto& c : o.Components())
+            if (c->Type().name == typeName) {
+                target = c.get();
+                break;
+            }
+        if (!target)
+            ctx.Fail("the template has no " + typeName + " on '" + o.Name() + "' to override");
+        if (fields.contains("enabled")) {
+            PathScope e(ctx, "enabled");
+            bool enabled = true;
+            ReadValue(fields["enabled"], enabled, ctx);
+            target->SetEnabled(enabled);
+        }
+        pending_.push_back({target, &fields, &ctx, ctx.Segments()});
+    }
+}
+
+SceneObject& TreeBuilder::BuildPlain(const Json& j, Transform* parent, ReadContext& ctx,
+                                     const std::string& pathPrefix) {
+    CheckKeys(j, PlainKeys(), ctx);
+    std::string name = "Object";
+    if (j.contains("name")) {
+        PathScope scope(ctx, "name");
+        ReadValue(j["name"], name, ctx);
+    }
+    SceneObject& o = world_.NewObject(name);
+    if (parent) o.GetTransform().SetParent(parent, false);
+    ApplyObjectSettings(j, o, ctx, false);
+    std::string path = pathPrefix.empty() ? name : pathPrefix + "/" + name;
+    ctx.objectsByPath.try_emplace(path, &o);
+    if (j.contains("components")) AddComponents(j["components"], o, ctx);
+    if (j.contains("children")) {
+        PathScope scope(ctx, "children");
+        const Json& children = j["children"];
+        if (!children.is_array()) ctx.Fail("expected an array of objects");
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            PathScope item(ctx, i);
+            Build(children[i], &o.GetTransform(), ctx, path);
+        }
+    }
+    return o;
+}
+
+void TreeBuilder::RegisterSubtree(SceneObject& o, const std::string& path, ReadContext& ctx) {
+    ctx.objectsByPath.try_emplace(path, &o);
+    for (Transform* child : o.GetTransform().Children())
+        RegisterSubtree(child->Object(), path + "/" + child->Object().Name(), ctx);
+}
+
+SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadContext& ctx,
+                                        const std::string& pathPrefix) {
+    CheckKeys(j, InstanceKeys(), ctx);
+    std::shared_ptr<Template> tmpl;
+    {
+        PathScope scope(ctx, "template");
+        ReadValue(j["template"], tmpl, ctx);
+    }
+    // The template's own references resolve inside the template file.
+    auto tctx = std::make_unique<ReadContext>(tmpl->AssetPath(), &world_);
+    ReadContext& templateCtx = *tctx;
+    templateContexts_.push_back(std::move(tctx));
+    templateCtx.Push("object");
+    SceneObject& o = Build(tmpl->object, parent, templateCtx, "");
+    templateCtx.Pop();
+
+    // Overrides from the instancing file, resolved in that file.
+    ApplyObjectSettings(j, o, ctx, true);
+    std::string path = pathPrefix.empty() ? o.Name() : pathPrefix + "/" + o.Name();
+    RegisterSubtree(o, path, ctx);
+    if (j.contains("components")) {
+        if (j["components"].is_object())
+            OverrideComponents(j["components"], o, ctx);
+        else
+            AddComponents(j["components"], o, ctx);
+    }
+    if (j.contains("overrides")) {
+        PathScope scope(ctx, "overrides");
+        const Json& overrides = j["overrides"];
+        if (!overrides.is_object()) ctx.Fail("expected an object of child paths");
+        for (auto& [childPath, values] : overrides.items()) {
+            PathScope item(ctx, childPath);
+            Transform* child = o.GetTransform().Find(childPath);
+            if (!child) ctx.Fail("the template has no child '" + childPath + "'");
+            if (!values.is_object()) ctx.Fail("expected an object");
+            for (auto& [key, v] : values.items()) {
+                (void)v;
+                if (key != "tag" && key != "layer" && key != "active" && key != "position" &&
+                    key != "rotation" && key != "scale" && key != "components") {
+                    PathScope k(ctx, key);
+                    ctx.Fail("unknown key '" + key + "'");
+                }
+            }
+            ApplyObjectSettings(values, child->Object(), ctx, false);
+            if (values.contains("components")) {
+                if (!values["components"].is_object())
+                    ctx.Fail("components of an override must be an object by type");
+                OverrideComponents(values["components"], child->Object(), ctx);
+            }
+        }
+    }
+    if (j.contains("children")) {
+        PathScope scope(ctx, "children");
+        const Json& children = j["children"];
+        if (!children.is_array()) ctx.Fail("expected an array of objects");
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            PathScope item(ctx, i);
+            Build(children[i], &o.GetTransform(), ctx, path);
+        }
+    }
+    return o;
+}
+
+// Runs a build; on a content error discards everything it built and rethrows.
+template <class Fn>
+std::vector<SceneObject*> GuardedBuild(World& world, Fn&& build) {
+    std::size_t mark = world.UnbornMark();
+    std::vector<SceneObject*> roots;
+    try {
+        TreeBuilder builder(world);
+        build(builder, roots);
+        builder.ApplyFields();
+    } catch (...) {
+        world.DiscardUnbornSince(mark);
+        throw;
+    }
+    return roots;
+}
+
+}  // namespace
+
+void ValidateTemplate(Template& tmpl, ReadContext& ctx) {
+    if (tmpl.validated || !ctx.GetWorld()) return;
+    tmpl.validated = true;  // before building, so a template may refer to itself
+    try {
+        World& world = *ctx.GetWorld();
+        std::size_t mark = world.UnbornMark();
+        GuardedBuild(world, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
+            ReadContext tctx(tmpl.AssetPath(), ctx.GetWorld());
+            tctx.Push("object");
+            r.push_back(&b.Build(tmpl.object, nullptr, tctx, ""));
+            b.ApplyFields();
+        });
+        world.DiscardUnbornSince(mark);
+    } catch (const ContentError& e) {
+        tmpl.validated = false;
+        ctx.Fail(std::string("invalid template: ") + e.what());
+    }
+}
+
+SceneObject* World::Instantiate(const Template& tmpl, Transform* parent) {
+    try {
+        auto roots = GuardedBuild(*this, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
+            ReadContext ctx(tmpl.AssetPath(), this);
+            ctx.Push("object");
+            r.push_back(&b.Build(tmpl.object, parent, ctx, ""));
+            b.ApplyFields();
+        });
+        GoLive(roots);
+        return roots.front();
+    } catch (const ContentError& e) {
+        Log::Error(std::string("Instantiate: ") + e.what());
+        return nullptr;
+    }
+}
+
+SceneObject* World::Instantiate(const Template& tmpl, const Vector3& position,
+                                const Quaternion& rotation, Transform* parent) {
+    try {
+        auto roots = GuardedBuild(*this, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
+            ReadContext ctx(tmpl.AssetPath(), this);
+            ctx.Push("object");
+            SceneObject& o = b.Build(tmpl.object, parent, ctx, "");
+            r.push_back(&o);
+            o.GetTransform().SetPositionAndRotation(position, rotation);
+            b.ApplyFields();
+        });
+        GoLive(roots);
+        return roots.front();
+    } catch (const ContentError& e) {
+        Log::Error(std::string("Instantiate: ") + e.what());
+        return nullptr;
+    }
+}
+
+bool World::LoadSceneNow(const std::string& scenePath, std::string* error) {
+    std::vector<SceneObject*> roots;
+    try {
+        // A path that exists as given is used as is; otherwise it is looked up under content/.
+        std::filesystem::path direct(scenePath);
+        Json scene;
+        if (std::filesystem::is_regular_file(direct)) {
+            std::ifstream in(direct);
+            try {
+                scene = Json::parse(in, nullptr, true, true);
+            } catch (const Json::parse_error& e) {
+                throw ContentError(scenePath, "", std::string("invalid JSON: ") + e.what());
+            }
+        } else {
+            scene = AssetDatabase::Get().ReadJson(scenePath);
+        }
+        ReadContext ctx(scenePath, this);
+        if (!scene.is_object()) ctx.Fail("a scene file is an object with \"objects\"");
+        for (auto& [key, value] : scene.items()) {
+            (void)value;
+            if (key != "type" && key != "objects" && key != "name" && key != "description") {
+                PathScope k(ctx, key);
+                ctx.Fail("unknown key '" + key + "'");
+            }
+        }
+        if (scene.contains("type") && scene["type"] != "Scene") {
+            PathScope k(ctx, "type");
+            ctx.Fail("expected \"Scene\"");
+        }
+        if (!scene.contains("objects") || !scene["objects"].is_array()) {
+            PathScope k(ctx, "objects");
+            ctx.Fail("expected an array of objects");
+        }
+        roots = GuardedBuild(*this, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
+            PathScope k(ctx, "objects");
+            const Json& objects = scene["objects"];
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                PathScope item(ctx, i);
+                r.push_back(&b.Build(objects[i], nullptr, ctx, ""));
+            }
+            b.ApplyFields();
+        });
+    } catch (const ContentError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    UnloadScene();
+    activeScenePath_ = scenePath;
+    activeSceneIndex_ = -1;
+    for (std::size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == scenePath) activeSceneIndex_ = static_cast<int>(i);
+    GoLive(roots);
+    return true;
+}
+
+}  // namespace sr

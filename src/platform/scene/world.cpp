@@ -1,0 +1,560 @@
+// The world: object ownership, activation and the lifecycle handlers, the frame loop, timed
+// calls, routines and deferred destroys.
+#include <algorithm>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+
+namespace sr {
+namespace {
+
+constexpr double kTimeEpsilon = 1e-7;
+
+bool ExecutionBefore(const Component* a, const Component* b, std::uint64_t sa, std::uint64_t sb) {
+    int oa = a->Type().executionOrder, ob = b->Type().executionOrder;
+    return oa != ob ? oa < ob : sa < sb;
+}
+
+}  // namespace
+
+World::World() = default;
+
+World::~World() {
+    // Tear down without handlers: routines and timed calls first, then the objects.
+    routines_.clear();
+    newRoutines_.clear();
+    timedCalls_.clear();
+    components_.clear();
+    newComponents_.clear();
+    for (auto& o : objects_) {
+        o->transform_.parent_ = nullptr;
+        o->transform_.children_.clear();
+    }
+    objects_.clear();
+    systems_.clear();
+}
+
+// --- objects ---------------------------------------------------------------------------------
+
+SceneObject& World::NewObject(std::string name) {
+    auto object = std::make_shared<SceneObject>(*this, std::move(name));
+    objects_.push_back(object);
+    return *object;
+}
+
+SceneObject& World::CreateObject(std::string name, Transform* parent) {
+    SceneObject& o = NewObject(std::move(name));
+    if (parent) o.GetTransform().SetParent(parent, false);
+    GoLive({&o});
+    return o;
+}
+
+namespace {
+void MarkLive(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (Transform* child : o.GetTransform().Children()) MarkLive(child->Object(), out);
+}
+}  // namespace
+
+void World::GoLive(const std::vector<SceneObject*>& roots) {
+    std::vector<SceneObject*> all;
+    for (SceneObject* root : roots) MarkLive(*root, all);
+    for (SceneObject* o : all) o->live_ = true;
+
+    // Activate every root together so creation handlers run in execution order across them.
+    std::vector<Component*> activated;
+    std::vector<std::uint64_t> unused;
+    for (SceneObject* root : roots) {
+        Transform* parent = root->GetTransform().Parent();
+        bool parentActive = parent ? parent->Object().activeInHierarchy_ : true;
+        std::vector<SceneObject*> stack{root};
+        std::vector<bool> parentStates{parentActive};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            bool pa = parentStates.back();
+            stack.pop_back();
+            parentStates.pop_back();
+            bool now = o->activeSelf_ && pa && !o->destroyed_;
+            o->activeInHierarchy_ = now;
+            if (now)
+                for (auto& c : o->components_) activated.push_back(c.get());
+            auto& children = o->GetTransform().Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) {
+                stack.push_back(&(*it)->Object());
+                parentStates.push_back(now);
+            }
+        }
+    }
+    for (Component* c : activated)
+        if (c->sequence_ == 0) c->sequence_ = ++sequence_;
+    std::stable_sort(activated.begin(), activated.end(), [](Component* a, Component* b) {
+        return ExecutionBefore(a, b, a->sequence_, b->sequence_);
+    });
+    // Creation handlers may destroy or deactivate others: hold references and re-check.
+    std::vector<Ref<Component>> refs;
+    refs.reserve(activated.size());
+    for (Component* c : activated) refs.push_back(c->SelfRef());
+    for (auto& r : refs) {
+        Component* c = r.Get();
+        if (!c || c->destroyed_ || !c->object_->activeInHierarchy_) continue;
+        if (!c->awoken_) WakeComponent(*c);
+        if (c->enabled_ && !c->enabledCalled_ && c->object_->activeInHierarchy_)
+            EnableComponent(*c);
+    }
+}
+
+void World::DiscardUnbornSince(std::size_t mark) {
+    for (std::size_t i = mark; i < objects_.size(); ++i) {
+        SceneObject* o = objects_[i].get();
+        if (o->live_) continue;
+        if (Transform* p = o->transform_.parent_) {
+            auto& siblings = p->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->transform_),
+                           siblings.end());
+        }
+        o->transform_.parent_ = nullptr;
+        o->transform_.children_.clear();
+        o->destroyed_ = true;
+    }
+    auto first = objects_.begin() + static_cast<std::ptrdiff_t>(mark);
+    objects_.erase(std::remove_if(first, objects_.end(),
+                                  [](const std::shared_ptr<SceneObject>& o) { return !o->live_; }),
+                   objects_.end());
+}
+
+void World::OnComponentAdded(Component& c) {
+    c.sequence_ = ++sequence_;
+    SceneObject& o = *c.object_;
+    if (!o.live_ || !o.activeInHierarchy_) return;
+    WakeComponent(c);
+    if (c.enabled_ && o.activeInHierarchy_) EnableComponent(c);
+}
+
+void World::WakeComponent(Component& c) {
+    c.awoken_ = true;
+    newComponents_.push_back(&c);
+    pendingStarts_.push_back(c.SelfRef());
+    c.Awake();
+}
+
+void World::EnableComponent(Component& c) {
+    c.enabledCalled_ = true;
+    c.OnEnable();
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.OnDisable();
+}
+
+void World::SetComponentEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (c.destroyed_ || !c.object_->live_ || !c.object_->activeInHierarchy_) return;
+    if (enabled) {
+        if (!c.awoken_) WakeComponent(c);
+        if (c.enabled_ && !c.enabledCalled_) EnableComponent(c);
+    } else {
+        DisableComponent(c);
+    }
+}
+
+void World::SetObjectActive(SceneObject& object, bool active) {
+    object.activeSelf_ = active;
+    if (!object.live_) return;
+    Transform* parent = object.GetTransform().Parent();
+    bool parentActive = parent ? parent->Object().activeInHierarchy_ : true;
+
+    std::vector<Component*> turnedOn, turnedOff;
+    std::vector<std::pair<SceneObject*, bool>> stack{{&object, parentActive}};
+    while (!stack.empty()) {
+        auto [o, pa] = stack.back();
+        stack.pop_back();
+        bool now = o->activeSelf_ && pa && !o->destroyed_ && o->live_;
+        if (now != o->activeInHierarchy_) {
+            o->activeInHierarchy_ = now;
+            for (auto& c : o->components_) (now ? turnedOn : turnedOff).push_back(c.get());
+        }
+        for (Transform* child : o->GetTransform().Children())
+            stack.push_back({&child->Object(), now});
+    }
+    for (Component* c : turnedOff) {
+        ++c->routineEpoch_;  // deactivation stops routines, not timed calls
+        DisableComponent(*c);
+    }
+    std::stable_sort(turnedOn.begin(), turnedOn.end(), [](Component* a, Component* b) {
+        return ExecutionBefore(a, b, a->sequence_, b->sequence_);
+    });
+    std::vector<Ref<Component>> refs;
+    for (Component* c : turnedOn) refs.push_back(c->SelfRef());
+    for (auto& r : refs) {
+        Component* c = r.Get();
+        if (!c || c->destroyed_ || !c->object_->activeInHierarchy_) continue;
+        if (!c->awoken_) WakeComponent(*c);
+        if (c->enabled_ && !c->enabledCalled_) EnableComponent(*c);
+    }
+}
+
+void World::Destroy(SceneObject& object) {
+    if (object.destroyed_) return;
+    std::vector<SceneObject*> all;
+    MarkLive(object, all);
+    for (SceneObject* o : all) o->destroyed_ = true;
+    if (!object.live_) return;
+    SetObjectActive(object, object.activeSelf_);  // inactive at once
+    pendingDestroys_.push_back(object.SelfRef());
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyed_) return;
+    component.destroyed_ = true;
+    ++component.routineEpoch_;
+    DisableComponent(component);
+    pendingComponentDestroys_.push_back(component.SelfRef());
+}
+
+void World::DontDestroyOnLoad(SceneObject& object) {
+    object.GetTransform().Root().Object().keepAcrossLoads_ = true;
+}
+
+SceneObject* World::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->live_ && !o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+std::size_t World::ObjectCount() const {
+    std::size_t n = 0;
+    for (auto& o : objects_)
+        if (o->live_ && !o->destroyed_) ++n;
+    return n;
+}
+
+std::vector<SceneObject*> World::RootObjects() const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->live_ && !o->destroyed_ && !o->transform_.parent_) out.push_back(o.get());
+    return out;
+}
+
+void World::DestroyNow(SceneObject& object) {
+    std::vector<SceneObject*> all;
+    MarkLive(object, all);
+    for (SceneObject* o : all) {
+        o->destroyed_ = true;
+        o->pendingFree_ = true;
+        if (o->activeInHierarchy_) {
+            o->activeInHierarchy_ = false;
+            for (auto& c : o->components_) {
+                ++c->routineEpoch_;
+                DisableComponent(*c);
+            }
+        }
+    }
+    for (SceneObject* o : all)
+        for (auto& c : o->components_) {
+            bool wasAwake = c->awoken_ && !c->destroyed_;
+            c->destroyed_ = true;
+            if (wasAwake) c->OnDestroy();
+        }
+    if (Transform* p = object.transform_.parent_) {
+        auto& siblings = p->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_),
+                       siblings.end());
+        object.transform_.parent_ = nullptr;
+    }
+}
+
+// --- timed calls and routines ----------------------------------------------------------------
+
+void World::Schedule(Component& component, std::string name, float delay) {
+    if (!component.Type().FindOperation(name)) {
+        Log::Error("Invoke: '" + name + "' is not an operation of " + component.Type().name);
+        return;
+    }
+    timedCalls_.push_back(TimedCall{component.SelfRef(), std::move(name),
+                                    time_.time + std::max(0.0f, delay), time_.frameCount,
+                                    ++sequence_});
+}
+
+void World::Unschedule(const Component& component, std::string_view name) {
+    std::erase_if(timedCalls_, [&](const TimedCall& t) {
+        return t.target.Get() == &component && (name.empty() || t.name == name);
+    });
+}
+
+bool World::IsScheduled(const Component& component, std::string_view name) const {
+    for (auto& t : timedCalls_)
+        if (t.target.Get() == &component && (name.empty() || t.name == name)) return true;
+    return false;
+}
+
+void World::RunTimedCalls() {
+    std::vector<TimedCall> due;
+    std::erase_if(timedCalls_, [&](TimedCall& t) {
+        if (!t.target) return true;
+        if (t.frameScheduled < time_.frameCount && t.due <= time_.time + kTimeEpsilon) {
+            due.push_back(std::move(t));
+            return true;
+        }
+        return false;
+    });
+    std::stable_sort(due.begin(), due.end(), [](const TimedCall& a, const TimedCall& b) {
+        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
+    for (auto& call : due) {
+        Component* c = call.target.Get();
+        if (!c || c->destroyed_ || c->object_->destroyed_) continue;
+        if (auto* op = c->Type().FindOperation(call.name)) (*op)(*c);
+    }
+}
+
+void World::AddRoutine(Component& component, Routine routine) {
+    if (component.destroyed_ || !component.object_->activeInHierarchy_) {
+        Log::Error("StartRoutine: " + component.Type().name + " on '" + component.object_->name_ +
+                   "' is inactive; the routine was not started");
+        return;
+    }
+    if (!routine.Resume()) return;
+    RunningRoutine r{component.SelfRef(), component.routineEpoch_, std::move(routine)};
+    r.due = time_.time + r.routine.WaitSecondsValue();
+    r.frameSuspended = time_.frameCount;
+    r.fixedSuspended = time_.fixedStepCount;
+    newRoutines_.push_back(std::move(r));
+}
+
+void World::ResumeRoutines(RoutineWait kind) {
+    for (auto& r : newRoutines_) routines_.push_back(std::move(r));
+    newRoutines_.clear();
+    for (auto& r : routines_) {
+        Component* owner = r.owner.Get();
+        if (!owner || owner->destroyed_ || owner->routineEpoch_ != r.epoch ||
+            !owner->object_->activeInHierarchy_) {
+            r.routine = Routine();
+            continue;
+        }
+        RoutineWait wait = r.routine.Wait();
+        bool ready = false;
+        if (kind == RoutineWait::NextFixedStep)
+            ready = wait == RoutineWait::NextFixedStep && r.fixedSuspended < time_.fixedStepCount;
+        else if (wait == RoutineWait::NextFrame)
+            ready = r.frameSuspended < time_.frameCount;
+        else if (wait == RoutineWait::Seconds)
+            ready = r.due <= time_.time + kTimeEpsilon;
+        if (!ready) continue;
+        if (!r.routine.Resume()) {
+            r.routine = Routine();
+            continue;
+        }
+        r.frameSuspended = time_.frameCount;
+        r.fixedSuspended = time_.fixedStepCount;
+        r.due = time_.time + r.routine.WaitSecondsValue();
+    }
+    std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.Done(); });
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+void World::MergeNewComponents() {
+    if (newComponents_.empty()) return;
+    auto before = [](Component* a, Component* b) {
+        return ExecutionBefore(a, b, a->sequence_, b->sequence_);
+    };
+    std::size_t mid = components_.size();
+    for (Component* c : newComponents_)
+        if (!c->inLists_) {
+            c->inLists_ = true;
+            components_.push_back(c);
+        }
+    newComponents_.clear();
+    std::stable_sort(components_.begin() + static_cast<std::ptrdiff_t>(mid), components_.end(),
+                     before);
+    std::inplace_merge(components_.begin(), components_.begin() + static_cast<std::ptrdiff_t>(mid),
+                       components_.end(), before);
+}
+
+template <class Fn>
+void World::ForEachRunning(Fn&& fn) {
+    MergeNewComponents();
+    // Indexing: handlers may append new components, which wait for the next pass.
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_)
+            continue;
+        fn(*c);
+    }
+}
+
+void World::RunStarts() {
+    if (pendingStarts_.empty()) return;
+    std::vector<Ref<Component>> pending;
+    pending.swap(pendingStarts_);
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b) {
+                         Component* ca = a.Get();
+                         Component* cb = b.Get();
+                         if (!ca || !cb) return cb != nullptr && ca == nullptr;
+                         return ExecutionBefore(ca, cb, ca->sequence_, cb->sequence_);
+                     });
+    for (auto& r : pending) {
+        Component* c = r.Get();
+        if (!c || c->destroyed_ || c->started_) continue;
+        if (!c->IsActiveAndEnabled()) {
+            pendingStarts_.push_back(r);  // starts when first enabled
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void World::FixedStep() {
+    ++time_.fixedStepCount;
+    time_.inFixedStep = true;
+    float frameDelta = time_.deltaTime;
+    time_.deltaTime = time_.fixedDeltaTime;
+    ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    for (auto& s : systems_) s->FixedStep(*this, time_.fixedDeltaTime);
+    ResumeRoutines(RoutineWait::NextFixedStep);
+    time_.deltaTime = frameDelta;
+    time_.inFixedStep = false;
+}
+
+void World::Frame(float frameSeconds) {
+    dispatching_ = true;
+    ++time_.frameCount;
+    float unscaled = std::clamp(frameSeconds, 0.0f, time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = unscaled;
+    time_.unscaledTime += unscaled;
+    time_.deltaTime = unscaled * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    ProcessPendingLoad();
+    RunStarts();
+    while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kTimeEpsilon) {
+        time_.fixedTime += time_.fixedDeltaTime;
+        FixedStep();
+    }
+    ForEachRunning([](Component& c) { c.Update(); });
+    ResumeRoutines(RoutineWait::NextFrame);
+    RunTimedCalls();
+    ForEachRunning([](Component& c) { c.LateUpdate(); });
+    for (auto& s : systems_) s->Render(*this);
+    RunDestroys();
+    for (auto& s : systems_) s->EndFrame(*this);
+    Prefs::Flush();
+    input_.BeginFrame();
+    dispatching_ = false;
+}
+
+void World::RunDestroys() {
+    // OnDestroy handlers may destroy more; keep going until nothing is pending.
+    while (!pendingDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+        std::vector<Ref<SceneObject>> objects;
+        objects.swap(pendingDestroys_);
+        for (auto& r : objects)
+            if (SceneObject* o = r.Get()) DestroyNow(*o);
+        std::vector<Ref<Component>> comps;
+        comps.swap(pendingComponentDestroys_);
+        for (auto& r : comps)
+            if (Component* c = r.Get())
+                if (c->awoken_) c->OnDestroy();
+        // Drop every destroyed component from the lists before anything is freed.
+        SweepDestroyed();
+        for (auto& r : comps)
+            if (Component* c = r.Get()) {
+                auto& list = c->object_->components_;
+                std::erase_if(list,
+                              [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
+            }
+    }
+    SweepDestroyed();
+}
+
+void World::SweepDestroyed() {
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(newComponents_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& o) { return o->pendingFree_; });
+}
+
+void World::ApplicationPause(bool paused) {
+    MergeNewComponents();
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (!components_[i]->destroyed_) components_[i]->OnApplicationPause(paused);
+    Prefs::Flush();
+}
+
+void World::ApplicationQuit() {
+    MergeNewComponents();
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (!components_[i]->destroyed_) components_[i]->OnApplicationQuit();
+    Prefs::Flush();
+}
+
+void World::CallTriggerEnter(SceneObject& receiver, Collider& other) {
+    if (receiver.destroyed_ || !receiver.activeInHierarchy_) return;
+    std::vector<Ref<Component>> refs;
+    for (auto& c : receiver.components_) refs.push_back(c->SelfRef());
+    for (auto& r : refs)
+        if (Component* c = r.Get(); c && c->IsActiveAndEnabled() && c->awoken_)
+            c->OnTriggerEnter(other);
+}
+
+void World::CallCollisionEnter(SceneObject& receiver, const Collision& collision) {
+    if (receiver.destroyed_ || !receiver.activeInHierarchy_) return;
+    std::vector<Ref<Component>> refs;
+    for (auto& c : receiver.components_) refs.push_back(c->SelfRef());
+    for (auto& r : refs)
+        if (Component* c = r.Get(); c && c->IsActiveAndEnabled() && c->awoken_)
+            c->OnCollisionEnter(collision);
+}
+
+// --- scenes ----------------------------------------------------------------------------------
+
+void World::SetBuildList(std::vector<std::string> scenePaths) {
+    buildList_ = std::move(scenePaths);
+}
+
+void World::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        Log::Error("LoadScene: index " + std::to_string(buildIndex) +
+                   " is not in the build list (" + std::to_string(SceneCount()) + " scenes)");
+        return;
+    }
+    pendingLoadIndex_ = buildIndex;
+    pendingLoadPath_.clear();
+}
+
+void World::LoadScenePath(std::string contentPath) {
+    pendingLoadIndex_ = -1;
+    pendingLoadPath_ = std::move(contentPath);
+}
+
+void World::ProcessPendingLoad() {
+    if (pendingLoadIndex_ < 0 && pendingLoadPath_.empty()) return;
+    std::string path = pendingLoadIndex_ >= 0
+                           ? buildList_[static_cast<std::size_t>(pendingLoadIndex_)]
+                           : pendingLoadPath_;
+    pendingLoadIndex_ = -1;
+    pendingLoadPath_.clear();
+    std::string error;
+    if (!LoadSceneNow(path, &error)) Log::Error(error);
+}
+
+void World::UnloadScene() {
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& o : objects_)
+        if (o->live_ && !o->destroyed_ && !o->transform_.parent_ && !o->keepAcrossLoads_)
+            doomed.push_back(o->SelfRef());
+    for (auto& r : doomed)
+        if (SceneObject* o = r.Get()) {
+            if (o->destroyed_) continue;
+            DestroyNow(*o);
+        }
+    RunDestroys();
+    for (auto& s : systems_) s->SceneUnloaded(*this);
+}
+
+}  // namespace sr
