@@ -1,6 +1,8 @@
 // One line per engine module; each module's header declares its Register...Types().
 #include "platform/engine_types.h"
 
+#include "platform/animation.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 
 namespace sr {
@@ -10,6 +12,8 @@ void RegisterEngineTypes() {
     if (done) return;
     done = true;
     TypeRegistry::Get();  // built-in types (Template)
+    RegisterRenderTypes();
+    RegisterAnimationTypes();
 }
 
 }  // namespace sr

@@ -1,0 +1,245 @@
+// Render data: textures, materials, camera maths, particle simulation, trails, registration.
+#include <stb/stb_image.h>
+
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/render.h"
+
+namespace sr {
+
+const Texture::Image& Texture::Pixels() const {
+    if (image_) return *image_;
+    image_ = std::make_shared<Image>();
+    std::string file = AssetDatabase::Get().Resolve(path_).string();
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        Log::Error("texture " + path_ + ": cannot decode " + file);
+        image_->width = image_->height = 1;
+        image_->rgba = {255, 255, 255, 255};
+        return *image_;
+    }
+    image_->width = w;
+    image_->height = h;
+    image_->rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return *image_;
+}
+
+void ReadValue(const Json& j, std::shared_ptr<Texture>& out, ReadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("expected a texture path under content/");
+    try {
+        out = AssetDatabase::Get().Load<Texture>(j.get<std::string>());
+    } catch (const ContentError& e) {
+        ctx.Fail(std::string("cannot load texture: ") + e.what());
+    }
+}
+
+Color Material::GetColor(std::string_view property) const {
+    auto it = colors.find(property);
+    return it == colors.end() ? Color(1.0f) : it->second;
+}
+
+std::shared_ptr<Texture> Material::GetTexture(std::string_view property) const {
+    auto it = textures.find(property);
+    return it == textures.end() ? nullptr : it->second;
+}
+
+Matrix4 Camera::ViewMatrix() const {
+    const Transform& t = GetTransform();
+    Vector3 eye = t.Position();
+    return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
+}
+
+Matrix4 Camera::ProjectionMatrix(float aspect) const {
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world, int screenWidth, int screenHeight) const {
+    float aspect = static_cast<float>(screenWidth) / static_cast<float>(std::max(1, screenHeight));
+    Vector4 clip = ProjectionMatrix(aspect) * ViewMatrix() * Vector4(world, 1.0f);
+    float w = clip.w == 0.0f ? 1e-6f : clip.w;
+    Vector3 ndc = Vector3(clip) / w;
+    return Vector3((ndc.x * 0.5f + 0.5f) * static_cast<float>(screenWidth),
+                   (ndc.y * 0.5f + 0.5f) * static_cast<float>(screenHeight), clip.w);
+}
+
+// --- particles -------------------------------------------------------------------------------
+
+namespace {
+float NextUnit(std::uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return static_cast<float>(s & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+}  // namespace
+
+void ParticleSystem::Awake() {
+    seed_ = 0x9E3779B9u ^ static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
+    if (seed_ == 0) seed_ = 1;
+    if (playOnAwake) Play(false);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    playing_ = true;
+    ++playCount_;
+    elapsed_ = 0.0f;
+    emitDebt_ = 0.0f;
+    if (burstCount > 0) Emit(burstCount);
+    if (withChildren)
+        for (Transform* child : GetTransform().Children())
+            for (auto* ps : child->Object().GetComponentsInChildren<ParticleSystem>(true))
+                ps->Play(false);
+}
+
+void ParticleSystem::Stop(bool withChildren) {
+    playing_ = false;
+    if (withChildren)
+        for (Transform* child : GetTransform().Children())
+            for (auto* ps : child->Object().GetComponentsInChildren<ParticleSystem>(true))
+                ps->Stop(false);
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    particles_.clear();
+    if (withChildren)
+        for (Transform* child : GetTransform().Children())
+            for (auto* ps : child->Object().GetComponentsInChildren<ParticleSystem>(true))
+                ps->Clear(false);
+}
+
+void ParticleSystem::Emit(int count) {
+    Vector3 origin = GetTransform().Position();
+    for (int i = 0; i < count; ++i) {
+        float a = NextUnit(seed_) * 6.2831853f;
+        float up = 1.0f - spread * NextUnit(seed_);
+        float side = std::sqrt(std::max(0.0f, 1.0f - up * up));
+        Vector3 dir(std::cos(a) * side, up, std::sin(a) * side);
+        Color c = startColor;
+        if (!palette.empty())
+            c = palette[static_cast<std::size_t>(
+                NextUnit(seed_) * static_cast<float>(palette.size() - 1) + 0.5f)];
+        particles_.push_back(
+            Particle{origin + dir * shapeRadius * sizeScale,
+                     dir * startSpeed * (0.6f + 0.4f * NextUnit(seed_)) * sizeScale, c,
+                     startSize * sizeScale, 0.0f, startLifetime});
+    }
+}
+
+void ParticleSystem::Update() {
+    float dt = GetWorld().Time().deltaTime;
+    if (playing_) {
+        elapsed_ += dt;
+        emitDebt_ += rateOverTime * dt;
+        int n = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(n);
+        if (n > 0) Emit(std::min(n, 200));
+        if (!looping && elapsed_ >= duration) playing_ = false;
+    }
+    Vector3 g(0.0f, -9.81f * gravityModifier, 0.0f);
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+}
+
+void TrailRenderer::LateUpdate() {
+    double now = GetWorld().Time().time;
+    std::erase_if(points_, [&](const Point& p) { return now - p.born > time; });
+    if (!emitting) return;
+    Vector3 here = GetTransform().Position();
+    if (points_.empty() || glm::length(points_.back().position - here) > 0.05f)
+        points_.push_back({here, now});
+}
+
+RenderSettings& RenderSettings::Of(World& world) {
+    if (auto* s = world.GetSystem<RenderSettings>()) return *s;
+    return world.AddSystem(std::make_unique<RenderSettings>());
+}
+
+// --- registration ----------------------------------------------------------------------------
+
+namespace {
+void ReadColors(Material& m, const Json& j, ReadContext& ctx, const std::string& key) {
+    Color c;
+    ReadValue(j, c, ctx);
+    m.colors[key] = c;
+}
+}  // namespace
+
+void RegisterRenderTypes() {
+    auto& r = TypeRegistry::Get();
+    AssetDatabase::Get().RegisterLoader<Texture>(
+        [](const std::string& path) -> std::shared_ptr<Texture> {
+            if (!std::filesystem::is_regular_file(AssetDatabase::Get().Resolve(path)))
+                throw ContentError(path, "", "texture file not found");
+            return std::make_shared<Texture>(path);
+        });
+    r.Register<Mesh>("Mesh", [](TypeBuilder<Mesh>& t) {
+        t.Field("primitive", &Mesh::primitive).Field("segments", &Mesh::segments);
+        t.FieldFn("size", [](Mesh& m, const Json& j, ReadContext& ctx) {
+            ReadValue(j, m.size, ctx);
+            if (m.size.x <= 0 || m.size.y <= 0 || m.size.z <= 0) ctx.Fail("sizes must be positive");
+        });
+    });
+    r.Register<Material>("Material", [](TypeBuilder<Material>& t) {
+        for (const char* key : {"_Color", "_SColor", "_EmissionColor"})
+            t.FieldFn(key, [k = std::string(key)](Material& m, const Json& j, ReadContext& ctx) {
+                ReadColors(m, j, ctx, k);
+            });
+        t.FieldFn("_MainTex", [](Material& m, const Json& j, ReadContext& ctx) {
+            ReadValue(j, m.textures["_MainTex"], ctx);
+        });
+        t.Field("transparent", &Material::transparent).Field("unlit", &Material::unlit);
+    });
+    r.Register<MeshRenderer>("MeshRenderer", [](TypeBuilder<MeshRenderer>& t) {
+        t.Field("mesh", &MeshRenderer::mesh)
+            .Field("materials", &MeshRenderer::materials)
+            .Field("castShadow", &MeshRenderer::castShadow);
+    });
+    r.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    r.Inherit<SkinnedMeshRenderer, MeshRenderer>();
+    r.Register<Camera>("Camera", [](TypeBuilder<Camera>& t) {
+        t.Field("fieldOfView", &Camera::fieldOfView)
+            .Field("nearClip", &Camera::nearClip)
+            .Field("farClip", &Camera::farClip)
+            .Field("backgroundColor", &Camera::backgroundColor);
+    });
+    r.Register<Light>("Light", [](TypeBuilder<Light>& t) {
+        t.Field("color", &Light::color)
+            .Field("intensity", &Light::intensity)
+            .Field("ambient", &Light::ambient);
+    });
+    r.Register<ParticleSystem>("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
+        t.Field("duration", &ParticleSystem::duration)
+            .Field("looping", &ParticleSystem::looping)
+            .Field("playOnAwake", &ParticleSystem::playOnAwake)
+            .Field("startLifetime", &ParticleSystem::startLifetime)
+            .Field("startSpeed", &ParticleSystem::startSpeed)
+            .Field("startSize", &ParticleSystem::startSize)
+            .Field("startColor", &ParticleSystem::startColor)
+            .Field("palette", &ParticleSystem::palette)
+            .Field("rateOverTime", &ParticleSystem::rateOverTime)
+            .Field("burstCount", &ParticleSystem::burstCount)
+            .Field("gravityModifier", &ParticleSystem::gravityModifier)
+            .Field("shapeRadius", &ParticleSystem::shapeRadius)
+            .Field("spread", &ParticleSystem::spread);
+    });
+    r.Register<TrailRenderer>("TrailRenderer", [](TypeBuilder<TrailRenderer>& t) {
+        t.Field("startColor", &TrailRenderer::startColor)
+            .Field("endColor", &TrailRenderer::endColor)
+            .Field("time", &TrailRenderer::time)
+            .Field("width", &TrailRenderer::width)
+            .Field("emitting", &TrailRenderer::emitting);
+    });
+}
+
+}  // namespace sr
