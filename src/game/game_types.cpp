@@ -1,0 +1,14 @@
+#include "game/game_types.h"
+
+namespace sr {
+
+void RegisterGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterServiceTypes();
+    RegisterRunTypes();
+    RegisterTrackTypes();
+}
+
+}  // namespace sr
