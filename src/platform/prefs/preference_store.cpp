@@ -251,7 +251,7 @@ bool PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
     if (it == entries_.end()) {
         entries_.emplace(std::string(key), value);
         dirty_ = true;
-    } else if (it->second != Value(value)) {
+    } else if (auto* old = std::get_if<std::int32_t>(&it->second); !old || *old != value) {
         it->second = value;
         dirty_ = true;
     }
