@@ -1,0 +1,48 @@
+// PNG reading and writing through Debian's compiled stb (libstb), so no implementation
+// macros are defined here.
+#include "platform/render/image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/log.h"
+
+namespace sr {
+
+Color Image::At(int x, int y) const {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return Color(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+std::optional<Image> LoadImage(const std::string& path) {
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
+        stbi_load(path.c_str(), &width, &height, &channels, 4), &stbi_image_free);
+    if (!pixels) {
+        const char* reason = stbi_failure_reason();
+        Log::Error("image " + path + ": cannot read (" + (reason ? reason : "unknown") + ")");
+        return std::nullopt;
+    }
+    Image image{width, height, {}};
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    std::memcpy(image.rgba.data(), pixels.get(), image.rgba.size());
+    return image;
+}
+
+bool WritePng(const std::string& path, const Image& image) {
+    if (image.Empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        Log::Error("image " + path + ": nothing to write (empty or inconsistent size)");
+        return false;
+    }
+    if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
+                       image.width * 4) == 0) {
+        Log::Error("image " + path + ": cannot write");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sr
