@@ -16,4 +16,8 @@ void RegisterEngineTypes() {
     RegisterAnimationTypes();
 }
 
+void AttachEngineServices(World& world) {
+    (void)world;
+}
+
 }  // namespace sr

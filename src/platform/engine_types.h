@@ -4,6 +4,11 @@
 
 namespace sr {
 
+class World;
+
 void RegisterEngineTypes();
+
+// Attaches the engine's per-world services (physics, ...) to a new world.
+void AttachEngineServices(World& world);
 
 }  // namespace sr
