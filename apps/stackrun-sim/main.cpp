@@ -1,0 +1,43 @@
+// stackrun-sim: the game's engine without a window. Runs scenes at a fixed frame time, plays
+// whole runs with bots or recorded input, and inspects saved progress.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "prefs_command.h"
+#include "run_command.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: stackrun-sim VERB [ARGS...]\n"
+    "verbs:\n"
+    "  run SCENE.json --frames N [--dt S] [--data-dir DIR]   run a scene, report one JSON line\n"
+    "  prefs dump|get|set-int|set-string|get-int-array|set-int-array|erase-all [--data-dir DIR]\n"
+    "                                                        inspect and prepare saved progress\n"
+    "Run 'stackrun-sim VERB --help' for a verb's options.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::string verb = args.front();
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (verb == "--help" || verb == "-h" || verb == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    try {
+        if (verb == "run") return sr::RunRunCommand(rest, std::cout, std::cerr);
+        if (verb == "prefs") return sr::RunPrefsCommand(rest, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "stackrun-sim " << verb << ": " << e.what() << "\n";
+        return 1;
+    }
+    std::cerr << "stackrun-sim: unknown verb '" << verb << "'\n" << kUsage;
+    return 2;
+}

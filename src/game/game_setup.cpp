@@ -1,0 +1,45 @@
+#include "game/game_setup.h"
+
+#include <cstdlib>
+
+#include "game/game_types.h"
+#include "platform/engine_types.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+
+namespace sr {
+
+std::filesystem::path ResolveContentRoot(const GameOptions& options) {
+    if (!options.contentRoot.empty()) return options.contentRoot;
+    if (const char* env = std::getenv("STACKRUN_CONTENT"); env && *env) return env;
+    return std::filesystem::path(STACKRUN_SOURCE_DIR) / "content";
+}
+
+bool SetupGame(World& world, const GameOptions& options, std::string* error) {
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    AssetDatabase::Get().SetContentRoot(ResolveContentRoot(options));
+    if (options.openPrefs)
+        Prefs::Open(options.dataDir ? *options.dataDir : Prefs::DefaultDataDir());
+    AttachEngineServices(world);
+    RenderSettings::Of(world);
+
+    std::filesystem::path buildFile = AssetDatabase::Get().Resolve("build.json");
+    if (!std::filesystem::exists(buildFile)) return true;  // tools may run single scenes
+    try {
+        Json build = AssetDatabase::Get().ReadJson("build.json");
+        ReadContext ctx("build.json", nullptr);
+        std::vector<std::string> scenes;
+        if (!build.is_object() || !build.contains("scenes"))
+            ctx.Fail("expected {\"scenes\": [...]}");
+        PathScope scope(ctx, "scenes");
+        ReadValue(build["scenes"], scenes, ctx);
+        world.SetBuildList(std::move(scenes));
+    } catch (const ContentError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sr

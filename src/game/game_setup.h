@@ -1,0 +1,27 @@
+// Wires the engine and the game together for both executables: types registered, content root,
+// saved progress opened, engine services attached to the world, the build list read.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/scene.h"
+
+namespace sr {
+
+struct GameOptions {
+    std::filesystem::path contentRoot;  // empty: $STACKRUN_CONTENT, else the source tree's content/
+    std::optional<std::filesystem::path> dataDir;  // empty: the user data directory
+    bool openPrefs = true;
+};
+
+// The content root the options name, or the default one.
+std::filesystem::path ResolveContentRoot(const GameOptions& options);
+
+// Registers types, sets the content root, opens the preference store and attaches the engine
+// services to `world`. Returns false with a message naming the file when the build list in
+// content/build.json cannot be read.
+bool SetupGame(World& world, const GameOptions& options, std::string* error);
+
+}  // namespace sr

@@ -1,0 +1,8 @@
+// Placeholder until the types of this area exist; replace freely.
+#include "game/game_types.h"
+
+namespace sr {
+
+void RegisterServiceTypes() {}
+
+}  // namespace sr
