@@ -348,6 +348,9 @@ bool World::LoadSceneNow(const std::string& scenePath, std::string* error) {
             } catch (const Json::parse_error& e) {
                 throw ContentError(scenePath, "", std::string("invalid JSON: ") + e.what());
             }
+        } else if (direct.is_absolute() || scenePath.starts_with("./") ||
+                   scenePath.starts_with("../")) {
+            throw ContentError(scenePath, "", "cannot read the scene file");
         } else {
             scene = AssetDatabase::Get().ReadJson(scenePath);
         }
