@@ -1,0 +1,115 @@
+// Draws a RenderFrame with OpenGL 3.3 core or OpenGL ES 3.0 in one pass: opaque meshes
+// (instanced, grouped by mesh and texture), the sky behind them, then blob shadows, trails and
+// particles blended on top. Meshes and textures are uploaded on first use and cached by the
+// identity of their shared data; entries whose data has been released are freed. Working
+// buffers are kept between frames, so a steady frame allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/desktop/gl_api.h"
+#include "platform/desktop/window.h"
+#include "platform/render/image.h"
+#include "platform/render/render_frame.h"
+
+namespace sr {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int cachedMeshes = 0;
+    int cachedTextures = 0;
+};
+
+class GlRenderer {
+  public:
+    // Needs the window's context current; `profile` picks the shader language header.
+    // Failures (missing functions, shaders that do not build) are logged and give nothing.
+    static std::unique_ptr<GlRenderer> Create(GlProfile profile);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Draws the frame into the back buffer of the current context, `width` x `height` pixels.
+    void Render(const RenderFrame& frame, int width, int height);
+
+    // The back buffer as drawn by the last Render, top row first (call before swapping).
+    [[nodiscard]] Image ReadPixels() const;
+
+    [[nodiscard]] const RenderStats& Stats() const { return stats_; }
+
+  private:
+    struct GpuMesh {
+        std::weak_ptr<const MeshData> source;
+        GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+        GLsizei indexCount = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<const Image> source;
+        GLuint texture = 0;
+    };
+    struct Program {
+        GLuint id = 0;
+        GLint viewProjection = -1;
+    };
+    struct MeshInstance {
+        Matrix4 model;
+        Color color;
+        Color shade;
+    };
+    struct QuadInstance {
+        Vector4 centreRadius;
+        Color color;
+    };
+    struct ColorVertex {
+        Vector3 position;
+        Color color;
+    };
+
+    GlRenderer() = default;
+    bool Init(GlProfile profile);
+    GLuint BuildProgram(const char* vertexBody, const char* fragmentBody);
+    const GpuMesh* MeshFor(const std::shared_ptr<const MeshData>& mesh);
+    GLuint TextureFor(const std::shared_ptr<const Image>& image);
+    void ReleaseStale();
+    void DrawMeshes(const RenderFrame& frame, const Matrix4& viewProjection);
+    void DrawSky(const RenderFrame& frame, const Matrix4& viewProjection);
+    void DrawQuads(const std::vector<QuadInstance>& quads, const Vector3& axisX,
+                   const Vector3& axisY, float solidRadius, const Matrix4& viewProjection);
+    void DrawTrails(const RenderFrame& frame, const Matrix4& viewProjection);
+    // Uploads `bytes` into `buffer`, growing it (and `capacity`) only when it is too small.
+    void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes);
+
+    GlApi gl_;
+    std::string versionHeader_;
+    Program toon_, sky_, quad_, color_;
+    GLint toonTexture_ = -1, toonToLight_ = -1, toonLightColor_ = -1;
+    GLint skyInverse_ = -1, skyTop_ = -1, skyBottom_ = -1;
+    GLint quadAxisX_ = -1, quadAxisY_ = -1, quadSolid_ = -1;
+
+    GLuint emptyVertexArray_ = 0;  // the sky's triangle comes from gl_VertexID alone
+    GLuint whiteTexture_ = 0;
+    GLuint instanceBuffer_ = 0, quadCornerBuffer_ = 0, quadInstanceBuffer_ = 0, quadArray_ = 0;
+    GLuint trailArray_ = 0, trailVertexBuffer_ = 0, trailIndexBuffer_ = 0;
+    size_t instanceCapacity_ = 0, quadCapacity_ = 0, trailVertexCapacity_ = 0,
+           trailIndexCapacity_ = 0;
+
+    std::unordered_map<const MeshData*, GpuMesh> meshes_;
+    std::unordered_map<const Image*, GpuTexture> textures_;
+    uint64_t frameCount_ = 0;
+
+    // Per-frame scratch, kept for its capacity.
+    std::vector<uint32_t> order_;
+    std::vector<MeshInstance> instances_;
+    std::vector<QuadInstance> quads_;
+    std::vector<ColorVertex> trailVertices_;
+    std::vector<uint32_t> trailIndices_;
+    mutable std::vector<uint8_t> readBuffer_;
+    int width_ = 0, height_ = 0;
+    RenderStats stats_;
+};
+
+}  // namespace sr
