@@ -2,6 +2,7 @@
 #include "platform/engine_types.h"
 
 #include "platform/animation.h"
+#include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
@@ -14,6 +15,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Get();  // built-in types (Template)
     RegisterRenderTypes();
     RegisterAnimationTypes();
+    RegisterAudioClipLoader(AssetDatabase::Get());
 }
 
 void AttachEngineServices(World& world) {
