@@ -3,6 +3,7 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
@@ -18,8 +19,6 @@ void RegisterEngineTypes() {
     RegisterAudioClipLoader(AssetDatabase::Get());
 }
 
-void AttachEngineServices(World& world) {
-    (void)world;
-}
+void AttachEngineServices(World& world) { PhysicsWorld::Of(world); }
 
 }  // namespace sr
