@@ -452,13 +452,14 @@ void GlRenderer::DrawTrails(const RenderFrame& frame, const Matrix4& viewProject
         float total = 0.0f;
         for (size_t i = 1; i < n; ++i) total += glm::length(points[i] - points[i - 1]);
         const uint32_t base = static_cast<uint32_t>(trailVertices_.size());
+        const bool flat = glm::dot(trail.flatNormal, trail.flatNormal) > 0.0f;
         float along = 0.0f;
         for (size_t i = 0; i < n; ++i) {
             if (i > 0) along += glm::length(points[i] - points[i - 1]);
             const float t = total > 0.0f ? along / total : static_cast<float>(i) / (n - 1);
-            // The ribbon turns about its own line to face the camera.
             const Vector3 tangent = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
-            const Vector3 side = SafeNormalize(glm::cross(tangent, eye - points[i]),
+            const Vector3 across = flat ? trail.flatNormal : eye - points[i];
+            const Vector3 side = SafeNormalize(glm::cross(tangent, across),
                                                SafeNormalize(glm::cross(tangent, kUp), kRight));
             const float halfWidth = 0.5f * glm::mix(trail.startWidth, trail.endWidth, t);
             const Color color = glm::mix(trail.startColor, trail.endColor, t);

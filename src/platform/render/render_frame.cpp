@@ -13,11 +13,12 @@ void RenderFrame::Clear() {
 }
 
 void RenderFrame::AddTrail(std::span<const Vector3> points, const Color& startColor,
-                           const Color& endColor, float startWidth, float endWidth) {
+                           const Color& endColor, float startWidth, float endWidth,
+                           const Vector3& flatNormal) {
     if (points.size() < 2) return;
     trails.push_back(Trail{static_cast<uint32_t>(trailPoints.size()),
                            static_cast<uint32_t>(points.size()), startColor, endColor, startWidth,
-                           endWidth});
+                           endWidth, flatNormal});
     trailPoints.insert(trailPoints.end(), points.begin(), points.end());
 }
 

@@ -54,7 +54,9 @@ struct Particle {
 };
 
 // A ribbon along trailPoints[firstPoint .. firstPoint + pointCount), ordered from the head (the
-// emitter, where the start colour and width apply) to the tail.
+// emitter, where the start colour and width apply) to the tail. It turns to face the camera, or
+// lies flat across `flatNormal` when that is set: a trail behind a runner points straight at a
+// chasing camera, where a facing ribbon would collapse to a line.
 struct Trail {
     uint32_t firstPoint = 0;
     uint32_t pointCount = 0;
@@ -62,6 +64,7 @@ struct Trail {
     Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
     float startWidth = 0.5f;
     float endWidth = 0.0f;
+    Vector3 flatNormal{0.0f};  // zero: face the camera
 };
 
 // A soft dark disc lying on the ground (y up) under an object.
@@ -85,7 +88,7 @@ struct RenderFrame {
     void Clear();
     // Appends a trail over `points` (head first).
     void AddTrail(std::span<const Vector3> points, const Color& startColor, const Color& endColor,
-                  float startWidth, float endWidth);
+                  float startWidth, float endWidth, const Vector3& flatNormal = Vector3(0.0f));
 };
 
 // World to camera space: +x right, +y up, +z forward (left-handed, like the world).
