@@ -3,6 +3,7 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/audio_source.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -17,8 +18,12 @@ void RegisterEngineTypes() {
     RegisterRenderTypes();
     RegisterAnimationTypes();
     RegisterAudioClipLoader(AssetDatabase::Get());
+    RegisterAudioSourceType();
 }
 
-void AttachEngineServices(World& world) { PhysicsWorld::Of(world); }
+void AttachEngineServices(World& world) {
+    // Physics attaches itself on first use; see PhysicsWorld::Of.
+    (void)world;
+}
 
 }  // namespace sr
