@@ -27,7 +27,8 @@ class AudioSource : public Component {
     void OnEnable() override;
 
   private:
-    float volume_ = 1.0f;
+    friend void RegisterAudioSourceType();
+    float volume_ = 1.0f;  // authored start value; SetVolume applies it to the channel
 };
 
 void RegisterAudioSourceType();

@@ -27,7 +27,8 @@ PoolSettings ReadPoolSettings(const Template& templateObject);
 class Pool : public Component {
   public:
     // The pool of that template in `world`, created with its initialPoolSize copies if needed
-    // (or with WarmupCount copies; an existing pool is returned unchanged).
+    // (or with WarmupCount copies; an existing pool is returned unchanged). Null, with a logged
+    // error, when the template's root carries no PooledBehaviour.
     static Pool* GetPool(World& world, const std::shared_ptr<Template>& templateObject);
     static Pool* GetPool(World& world, const std::shared_ptr<Template>& templateObject,
                          int WarmupCount);

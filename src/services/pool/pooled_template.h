@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "platform/scene.h"
 #include "services/pool/pool.h"
@@ -32,16 +33,17 @@ class PooledTemplate {
 
     // Makes sure the pool exists (with Count copies if it has to be made).
     void PreLoad() const {
-        if (*this) Pool::GetPool(*world_, template_);
+        if (*this) (void)Pool::GetPool(*world_, template_);
     }
     void PreLoad(int Count) const {
-        if (*this) Pool::GetPool(*world_, template_, Count);
+        if (*this) (void)Pool::GetPool(*world_, template_, Count);
     }
 
     // Takes a copy from the pool, activating its scene object if `enable`.
     T* Get(bool enable) const {
         if (!*this) return nullptr;
-        T* copy = Pool::GetPool(*world_, template_)->template Get<T>();
+        Pool* pool = Pool::GetPool(*world_, template_);
+        T* copy = pool ? pool->template Get<T>() : nullptr;
         if (copy && enable) copy->Object().SetActive(true);
         return copy;
     }
@@ -80,9 +82,8 @@ class PooledTemplate {
     mutable Ref<Pool> pool_;  // the pool found at the first play
 };
 
-// Checks that a template's root carries a T; fails the read naming the template otherwise.
-void CheckPooledTemplate(const Template& templateObject, const std::type_info& type,
-                         ReadContext& ctx);
+// Fresh, unattached instances of the pooled components on a template's root (type checks).
+std::vector<std::shared_ptr<Component>> RootComponentProbes(const Template& templateObject);
 
 template <class T>
 void ReadValue(const Json& j, PooledTemplate<T>& out, ReadContext& ctx) {
@@ -92,7 +93,12 @@ void ReadValue(const Json& j, PooledTemplate<T>& out, ReadContext& ctx) {
     }
     std::shared_ptr<Template> templateObject;
     ReadValue(j, templateObject, ctx);
-    CheckPooledTemplate(*templateObject, typeid(T), ctx);
+    bool carriesT = false;
+    for (auto& probe : RootComponentProbes(*templateObject))
+        carriesT = carriesT || dynamic_cast<T*>(probe.get()) != nullptr;
+    if (!carriesT)
+        ctx.Fail("template '" + templateObject->AssetPath() + "' has no " +
+                 TypeRegistry::Get().Of<T>().name + " on its root");
     if (!ctx.GetWorld()) ctx.Fail("a pooled template field needs a world");
     out = PooledTemplate<T>(std::move(templateObject), *ctx.GetWorld());
 }

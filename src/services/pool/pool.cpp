@@ -1,0 +1,198 @@
+#include "services/pool/pool.h"
+
+#include "platform/log.h"
+#include "services/pool/pooled_template.h"
+
+namespace sr {
+namespace {
+
+// The registered type of a template component entry, when it is a PooledBehaviour.
+const TypeInfo* PooledTypeOf(const Json& component) {
+    if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
+        return nullptr;
+    const TypeInfo* type = TypeRegistry::Get().Find(component["type"].get<std::string>());
+    if (!type || !type->makeComponent) return nullptr;
+    auto probe = type->makeComponent();
+    return dynamic_cast<PooledBehaviour*>(probe.get()) ? type : nullptr;
+}
+
+}  // namespace
+
+PoolSettings ReadPoolSettings(const Template& templateObject) {
+    ReadContext ctx(templateObject.AssetPath(), nullptr);
+    PathScope object(ctx, "object");
+    const Json& root = templateObject.object;
+    PoolSettings settings;
+    settings.name = root.contains("name") && root["name"].is_string()
+                        ? root["name"].get<std::string>()
+                        : templateObject.name;
+    if (root.contains("components") && root["components"].is_array()) {
+        const Json& list = root["components"];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const TypeInfo* type = PooledTypeOf(list[i]);
+            if (!type) continue;
+            auto probe = std::static_pointer_cast<PooledBehaviour>(
+                std::shared_ptr<Component>(type->makeComponent()));
+            settings.initialPoolSize = probe->initialPoolSize;
+            settings.OneTimeUse = probe->OneTimeUse;
+            PathScope components(ctx, "components");
+            PathScope item(ctx, i);
+            if (list[i].contains("initialPoolSize")) {
+                PathScope f(ctx, "initialPoolSize");
+                ReadValue(list[i]["initialPoolSize"], settings.initialPoolSize, ctx);
+            }
+            if (list[i].contains("OneTimeUse")) {
+                PathScope f(ctx, "OneTimeUse");
+                ReadValue(list[i]["OneTimeUse"], settings.OneTimeUse, ctx);
+            }
+            return settings;
+        }
+    }
+    ctx.Fail("the template's root carries no pooled component");
+}
+
+std::vector<std::shared_ptr<Component>> RootComponentProbes(const Template& templateObject) {
+    std::vector<std::shared_ptr<Component>> probes;
+    const Json& root = templateObject.object;
+    if (!root.contains("components") || !root["components"].is_array()) return probes;
+    for (const Json& c : root["components"])
+        if (const TypeInfo* type = PooledTypeOf(c)) probes.push_back(type->makeComponent());
+    return probes;
+}
+
+std::map<const Template*, Pool::Entry>& Pool::pools() {
+    static std::map<const Template*, Entry> registry;
+    return registry;
+}
+
+std::size_t Pool::RegisteredCount() {
+    return pools().size();
+}
+
+Pool* Pool::Create(World& world, const std::shared_ptr<Template>& templateObject,
+                   const PoolSettings& settings, int count) {
+    SceneObject& holder = world.CreateObject("Pool-" + settings.name);
+    Pool* pool = holder.AddComponent<Pool>();
+    pool->templateObject = templateObject;
+    pool->settings = settings;
+    pool->GrowPool(count);
+    pools()[templateObject.get()] =
+        Entry{templateObject, pool->SelfRefAs<Pool>(), settings.OneTimeUse, settings.name};
+    return pool;
+}
+
+Pool* Pool::GetPool(World& world, const std::shared_ptr<Template>& templateObject) {
+    return GetPool(world, templateObject, -1);
+}
+
+Pool* Pool::GetPool(World& world, const std::shared_ptr<Template>& templateObject,
+                    int WarmupCount) {
+    auto& registry = pools();
+    auto it = registry.find(templateObject.get());
+    if (it != registry.end() && (!it->second.pool || it->second.pool->IsDestroyed() ||
+                                 it->second.pool->Object().IsDestroyed())) {
+        registry.erase(it);
+        it = registry.end();
+    }
+    if (it != registry.end()) return it->second.pool.Get();
+    PoolSettings settings;
+    try {
+        settings = ReadPoolSettings(*templateObject);
+    } catch (const ContentError& e) {
+        Log::Error(std::string("Pool: ") + e.what());
+        return nullptr;
+    }
+    return Create(world, templateObject, settings,
+                  WarmupCount >= 0 ? WarmupCount : settings.initialPoolSize);
+}
+
+void Pool::MakePool(World& world, const std::shared_ptr<Template>& templateObject,
+                    bool /*IsParticle*/) {
+    (void)GetPool(world, templateObject);
+}
+
+void Pool::InitPool() {
+    pools() = {};
+}
+
+void Pool::CleanPool() {
+    std::vector<const Template*> cleaned;
+    for (auto& [key, entry] : pools()) {
+        if (!entry.oneTimeUse) continue;
+        Log::Info("Cleaning : " + entry.name);
+        cleaned.push_back(key);
+        if (Pool* pool = entry.pool.Get(); pool && !pool->IsDestroyed()) pool->Clean();
+    }
+    for (const Template* key : cleaned) pools().erase(key);
+}
+
+void Pool::Clean() {
+    for (auto& copy : disabledObjects)
+        if (copy && !copy->Object().IsDestroyed()) GetWorld().Destroy(copy->Object());
+    disabledObjects.clear();
+    GetWorld().Destroy(Object());
+}
+
+void Pool::GrowPool(int Count) {
+    Ref<Pool> self = SelfRefAs<Pool>();
+    for (int i = 0; i < Count; ++i) {
+        SceneObject* object = GetWorld().Instantiate(*templateObject);
+        if (!object) return;  // the instantiation logged why
+        object->SetName(object->Name() + " " + std::to_string(i));
+        auto* copy = object->GetComponent<PooledBehaviour>();
+        if (!copy) {
+            Log::Error("Pool: template '" + templateObject->AssetPath() +
+                       "' made a copy without a pooled component");
+            GetWorld().Destroy(*object);
+            return;
+        }
+        copy->sourceTemplate = templateObject;
+        Ref<PooledBehaviour> copyRef = copy->SelfRefAs<PooledBehaviour>();
+        copy->OnDestroyEvent = [self, copyRef] {
+            Pool* pool = self.Get();
+            PooledBehaviour* c = copyRef.Get();
+            if (pool && c && !pool->IsDestroyed()) pool->AddObjectToAvailable(*c);
+        };
+        copy->ObjectInitiated();
+        object->SetActive(false);
+    }
+}
+
+PooledBehaviour* Pool::Take() {
+    auto nextLive = [this]() -> PooledBehaviour* {
+        // A copy destroyed while in use (with the scene it was taken into) is skipped.
+        while (!objects.empty()) {
+            Ref<PooledBehaviour> front = objects.front();
+            objects.pop_front();
+            if (front && !front->IsDestroyed() && !front->Object().IsDestroyed())
+                return front.Get();
+        }
+        return nullptr;
+    };
+    PooledBehaviour* copy = nextLive();
+    if (!copy) {
+        GrowPool(settings.initialPoolSize);
+        copy = nextLive();
+    }
+    return copy;
+}
+
+void Pool::AddObjectToAvailable(PooledBehaviour& pooledObject) {
+    Ref<PooledBehaviour> ref = pooledObject.SelfRefAs<PooledBehaviour>();
+    disabledObjects.push_back(ref);
+    objects.push_back(ref);
+}
+
+void Pool::MakeDisabledObjectsChildren() {
+    if (disabledObjects.empty()) return;
+    for (auto& copy : disabledObjects)
+        if (copy && !copy->Object().IsDestroyed() && !copy->Object().ActiveInHierarchy())
+            copy->GetTransform().SetParent(&GetTransform(), false);
+    disabledObjects.clear();
+}
+
+void Pool::Update() {
+    MakeDisabledObjectsChildren();
+}
+
+}  // namespace sr
