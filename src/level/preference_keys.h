@@ -1,21 +1,26 @@
 // Every preference key the game stores, in one place, grouped by the class that owns it and
-// under the constant name that class uses. Owning classes take theirs over, e.g.
-//   static constexpr std::string_view CurrentLevelKey = keys::GameManager::CurrentLevelKey;
-// so each key's text is written exactly once.
+// under the constant name that class uses. A key's text is written once: classes that exist
+// declare their own constant and it is re-exported here; the others are written here until
+// their class takes them over, e.g.
+//   static constexpr std::string_view CurrentItemKey = keys::ShopMenu::CurrentItemKey;
 #pragma once
 
 #include <string_view>
 
+#include "level/game_manager.h"
+#include "shop/cube_upgrade.h"
+#include "ui/ui_manager.h"
+
 namespace sr::keys {
 
 namespace GameManager {
-inline constexpr std::string_view CurrentLevelKey = "CurrentLevel";  // int, level from 1
-inline constexpr std::string_view LevelSeedKey = "SelectedSeed";     // int, generated-track seed
-inline constexpr std::string_view LastPlayKey = "LastPlay";  // string, local time of last quit
+inline constexpr std::string_view CurrentLevelKey = sr::GameManager::CurrentLevelKey;
+inline constexpr std::string_view LevelSeedKey = sr::GameManager::LevelSeedKey;
+inline constexpr std::string_view LastPlayKey = sr::GameManager::LastPlayKey;
 }  // namespace GameManager
 
 namespace UIManager {
-inline constexpr std::string_view GEMKEY = "Gem";  // int, the saved gem wallet
+inline constexpr std::string_view GEMKEY = sr::UIManager::GEMKEY;
 }  // namespace UIManager
 
 namespace ShopMenu {
@@ -29,7 +34,7 @@ inline constexpr std::string_view PurchasedKeys = "PCubes";           // int arr
 }  // namespace CubeShopMenu
 
 namespace CubeUpgrade {
-inline constexpr std::string_view CurrentUpgradeKey = "CubeUP";  // int, start-box upgrades bought
+inline constexpr std::string_view CurrentUpgradeKey = sr::CubeUpgrade::CurrentUpgradeKey;
 }  // namespace CubeUpgrade
 
 namespace GemUpgrade {

@@ -1,0 +1,28 @@
+// A box, loose on the track ("Collectible") or in the stack ("Respawn"). A magnet pulls a loose
+// box to the foot of the stack; a stacked box hit head-on by a wall or a finish step is knocked
+// off, and one that touches lava vanishes.
+#pragma once
+
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+
+namespace sr {
+
+class Box : public Component {
+  public:
+    float MoveDuration = 1.0f;  // seconds a magnet pull takes to reach the stack
+    Ref<ParticleSystem> PS;     // played when the box joins the stack
+    bool IsFollwoing = false;   // being pulled towards the stack
+    float time = 0.0f;          // seconds since the pull began
+    Vector3 Startpos{0.0f};     // where the pull began (world)
+
+    void Update() override;
+    void OnCollisionEnter(const Collision& collision) override;
+
+    void Collect();
+    void GoToPlayer();
+    void DestroyBox();
+};
+
+}  // namespace sr
