@@ -17,6 +17,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Get();  // built-in types (Template)
     RegisterRenderTypes();
     RegisterAnimationTypes();
+    RegisterPhysicsTypes();
     RegisterAudioClipLoader(AssetDatabase::Get());
     RegisterAudioSourceType();
 }

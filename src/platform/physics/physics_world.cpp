@@ -1,0 +1,452 @@
+// The physics world system: registration of bodies, colliders and forces by the components,
+// the structure pass that builds Bullet objects for them, and the fixed step.
+//
+// Components register in their enable handler and leave in their disable handler; Bullet
+// objects are built lazily (before the next step or query), so a body and the colliders of its
+// object may be enabled in any order.
+#include <algorithm>
+
+#include "platform/log.h"
+#include "platform/physics/physics_impl.h"
+
+namespace sr {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kFriction = 0.6f;
+constexpr float kAngularDamping = 0.05f;
+
+btVector3 LinearFactor(RigidbodyConstraints c) {
+    return btVector3(HasAny(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+                     HasAny(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+                     HasAny(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f);
+}
+
+btVector3 AngularFactor(RigidbodyConstraints c) {
+    return btVector3(HasAny(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+                     HasAny(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+                     HasAny(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f);
+}
+
+// The collider's shape frame in its own object's frame: the scaled centre.
+btTransform CenterOffset(const Collider& c, const Vector3& scale) {
+    return btTransform(btQuaternion::getIdentity(), ToBt(c.Center() * scale));
+}
+
+template <class Slot>
+void EraseSlot(std::vector<std::unique_ptr<Slot>>& slots, const Slot* slot) {
+    std::erase_if(slots, [slot](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
+}
+
+}  // namespace
+
+// --- Bullet world ----------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(const Vector3& gravity) {
+    dynamics.setGravity(ToBt(gravity));
+    dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    // Static colliders sleep and get their bounds refreshed by hand when they move.
+    dynamics.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& b : bodies) {
+        RemoveBodyFromWorld(*b);
+        if (Rigidbody* rb = b->ref.Get()) rb->slot_ = nullptr, rb->physics_ = nullptr;
+    }
+    for (auto& c : colliders) {
+        RemoveColliderFromWorld(*c);
+        if (Collider* col = c->ref.Get()) col->slot_ = nullptr, col->physics_ = nullptr;
+    }
+    dynamics.getPairCache()->setOverlapFilterCallback(nullptr);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto describe = [](btBroadphaseProxy* p, const BodySlot*& body, bool& trigger, bool& solid,
+                       bool& dynamic) {
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o->getUserIndex() == static_cast<int>(ObjectKind::Body)) {
+            auto* b = static_cast<const BodySlot*>(o->getUserPointer());
+            body = b;
+            trigger = false;
+            solid = !b->solids.empty();
+            dynamic = !b->rigidbody->IsKinematic();
+        } else {
+            auto* c = static_cast<const ColliderSlot*>(o->getUserPointer());
+            body = c->body;
+            trigger = c->collider->IsTrigger();
+            solid = !trigger;
+            dynamic = false;
+        }
+    };
+    const BodySlot *b0 = nullptr, *b1 = nullptr;
+    bool t0, t1, s0, s1, d0, d1;
+    describe(p0, b0, t0, s0, d0);
+    describe(p1, b1, t1, s1, d1);
+    if (!b0 && !b1) return false;                  // two static colliders never meet
+    if (b0 == b1) return false;                    // a body never meets its own colliders
+    if (!(t0 || s0) || !(t1 || s1)) return false;  // a body with no solid shape
+    if (t0 || t1) return true;
+    return d0 || d1;
+}
+
+// --- structure -------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::BodySlot* PhysicsWorld::Impl::FindBody(const Rigidbody& rb) {
+    return rb.slot_;
+}
+
+PhysicsWorld::Impl::ColliderSlot* PhysicsWorld::Impl::ColliderAt(const btCollisionObject* object,
+                                                                 int childIndex) const {
+    if (object->getUserIndex() == static_cast<int>(ObjectKind::Collider))
+        return static_cast<ColliderSlot*>(object->getUserPointer());
+    auto* b = static_cast<BodySlot*>(object->getUserPointer());
+    if (b->solids.size() == 1) return b->solids.front();
+    if (childIndex < 0 || static_cast<std::size_t>(childIndex) >= b->solids.size()) return nullptr;
+    return b->solids[static_cast<std::size_t>(childIndex)];
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodySlot& b) {
+    if (!b.inWorld) return;
+    // The component holds the velocity while the body is out of the simulation.
+    if (Rigidbody* rb = b.ref.Get(); rb && !rb->IsKinematic()) {
+        rb->velocity_ = FromBt(b.body->getLinearVelocity());
+        rb->angularVelocity_ = FromBt(b.body->getAngularVelocity());
+    }
+    dynamics.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::RemoveColliderFromWorld(ColliderSlot& c) {
+    if (!c.inWorld) return;
+    dynamics.removeCollisionObject(c.object.get());
+    c.inWorld = false;
+}
+
+void PhysicsWorld::Impl::ForgetPairsOf(std::uint64_t id) {
+    std::erase_if(touching, [id](const PairKey& k) { return k.a == id || k.b == id; });
+}
+
+void PhysicsWorld::Impl::ResolveAttachment(ColliderSlot& c) {
+    Rigidbody* rb = c.collider->AttachedRigidbody();
+    BodySlot* body = rb ? FindBody(*rb) : nullptr;
+    c.chainKey = ChainKey(c.collider->GetTransform());
+    c.attachEpoch = attachEpoch;
+    if (c.attached && body == c.body) return;
+    c.attached = true;
+    if (c.body) {
+        std::erase(c.body->solids, &c);
+        c.body->dirty = true;
+        RemoveBodyFromWorld(*c.body);
+    }
+    c.body = body;
+    c.dirty = true;
+}
+
+void PhysicsWorld::Impl::BuildStandalone(ColliderSlot& c) {
+    Collider& col = *c.collider;
+    Pose pose = WorldPose(col.GetTransform());
+    c.synced = pose;
+    c.centerOffset = CenterOffset(col, pose.scale);
+    c.childIndex = -1;
+    if (!c.object) c.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *c.object;
+    o.setCollisionShape(c.shape.get());
+    o.setWorldTransform(ToBt(pose) * c.centerOffset);
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    int flags =
+        c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (col.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    o.setFriction(kFriction);
+    o.setUserIndex(static_cast<int>(ObjectKind::Collider));
+    o.setUserPointer(&c);
+    // Static colliders sleep so Bullet skips them; anything riding on a body stays awake.
+    o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    dynamics.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c.inWorld = true;
+}
+
+void PhysicsWorld::Impl::BuildBody(BodySlot& b) {
+    RemoveBodyFromWorld(b);
+    Rigidbody& rb = *b.rigidbody;
+    Pose pose = WorldPose(rb.GetTransform());
+    btTransform objectPose = ToBt(pose);
+    btTransform toObject = objectPose.inverse();
+
+    b.solids.clear();
+    for (auto& c : colliders)
+        if (c->body == &b && !c->collider->IsTrigger() && c->shape) b.solids.push_back(c.get());
+
+    // Each solid's shape frame in the body object's frame.
+    std::vector<btTransform> frames;
+    frames.reserve(b.solids.size());
+    for (ColliderSlot* c : b.solids) {
+        Pose cp = WorldPose(c->collider->GetTransform());
+        frames.push_back(toObject * ToBt(cp) * CenterOffset(*c->collider, cp.scale));
+        c->childIndex = -1;
+    }
+
+    btCollisionShape* shape = nullptr;
+    b.ownShape.reset();
+    if (b.solids.empty()) {
+        b.ownShape = std::make_unique<btEmptyShape>();
+        shape = b.ownShape.get();
+        b.comOffset = btTransform::getIdentity();
+    } else if (b.solids.size() == 1) {
+        // One shape: the body frame is the shape frame, no compound needed.
+        shape = b.solids.front()->shape.get();
+        b.comOffset = frames.front();
+    } else {
+        // Centre of mass at the volume-weighted centre of the shapes.
+        btVector3 com(0, 0, 0);
+        float total = 0.0f;
+        for (std::size_t i = 0; i < b.solids.size(); ++i) {
+            Pose cp = WorldPose(b.solids[i]->collider->GetTransform());
+            float v = std::max(ShapeVolume(*b.solids[i]->collider, cp.scale), 1e-6f);
+            com += frames[i].getOrigin() * v;
+            total += v;
+        }
+        com /= total;
+        b.comOffset = btTransform(btQuaternion::getIdentity(), com);
+        auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+        btTransform fromCom = b.comOffset.inverse();
+        for (std::size_t i = 0; i < b.solids.size(); ++i) {
+            compound->addChildShape(fromCom * frames[i], b.solids[i]->shape.get());
+            b.solids[i]->childIndex = static_cast<int>(i);
+        }
+        shape = compound.get();
+        b.ownShape = std::move(compound);
+    }
+
+    bool kinematic = rb.IsKinematic();
+    // A dynamic body of mass 0 would be static in Bullet; content cannot author one.
+    float mass = kinematic ? 0.0f : (rb.Mass() > 0.0f ? rb.Mass() : 1.0f);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (b.solids.empty())
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);
+        else
+            shape->calculateLocalInertia(mass, inertia);
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = objectPose * b.comOffset;
+    info.m_friction = kFriction;
+    info.m_angularDamping = kAngularDamping;
+    b.body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *b.body;
+    if (kinematic)
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (!rb.UseGravity()) {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    // Sleeping would end touching pairs without a separation; keep every body awake.
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    body.setLinearFactor(LinearFactor(rb.Constraints()));
+    body.setAngularFactor(AngularFactor(rb.Constraints()));
+    if (!kinematic) {
+        body.setLinearVelocity(ToBt(rb.velocity_) * body.getLinearFactor());
+        body.setAngularVelocity(ToBt(rb.angularVelocity_) * body.getAngularFactor());
+    }
+    body.setUserIndex(static_cast<int>(ObjectKind::Body));
+    body.setUserPointer(&b);
+    dynamics.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+    b.synced = pose;
+    b.dirty = false;
+}
+
+void PhysicsWorld::Impl::Flush() {
+    // Components destroyed without their disable handler (world teardown) leave empty slots.
+    std::erase_if(colliders, [this](const std::unique_ptr<ColliderSlot>& c) {
+        if (c->ref) return false;
+        RemoveColliderFromWorld(*c);
+        if (c->body) {
+            std::erase(c->body->solids, c.get());
+            RemoveBodyFromWorld(*c->body);
+            c->body->dirty = true;
+        }
+        ForgetPairsOf(c->id);
+        return true;
+    });
+    std::erase_if(bodies, [this](const std::unique_ptr<BodySlot>& b) {
+        if (b->ref) return false;
+        RemoveBodyFromWorld(*b);
+        for (auto& c : colliders)
+            if (c->body == b.get()) c->body = nullptr, c->attached = false;
+        return true;
+    });
+
+    for (auto& c : colliders) {
+        if (!c->attached || c->attachEpoch != attachEpoch ||
+            c->chainKey != ChainKey(c->collider->GetTransform()))
+            ResolveAttachment(*c);
+    }
+    if (!structureDirty) {
+        bool any = false;
+        for (auto& c : colliders) any = any || c->dirty;
+        for (auto& b : bodies) any = any || b->dirty;
+        if (!any) return;
+    }
+    for (auto& c : colliders) {
+        if (!c->dirty) continue;
+        RemoveColliderFromWorld(*c);
+        if (c->body && !c->collider->IsTrigger()) {
+            c->body->dirty = true;
+            RemoveBodyFromWorld(*c->body);
+        }
+        c->shape = MakeShape(*c->collider, WorldPose(c->collider->GetTransform()).scale);
+        if (c->collider->IsTrigger() || !c->body) {
+            if (c->body) std::erase(c->body->solids, c.get());
+            BuildStandalone(*c);
+        } else {
+            c->object.reset();
+        }
+        c->dirty = false;
+    }
+    for (auto& b : bodies)
+        if (b->dirty) BuildBody(*b);
+    structureDirty = false;
+}
+
+// --- the system ------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(gravity_)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(World& world) {
+    if (auto* existing = world.GetSystem<PhysicsWorld>()) return *existing;
+    return world.AddSystem(std::make_unique<PhysicsWorld>(world));
+}
+
+void PhysicsWorld::SetGravity(const Vector3& gravity) {
+    gravity_ = gravity;
+    impl_->dynamics.setGravity(ToBt(gravity));
+    for (auto& b : impl_->bodies)
+        if (b->inWorld && b->rigidbody->UseGravity() && !b->rigidbody->IsKinematic())
+            b->body->setGravity(ToBt(gravity));
+}
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->Flush();
+    impl_->SyncTransforms();
+    if (impl_->structureDirty) impl_->Flush();
+}
+
+void PhysicsWorld::FixedStep(World& world, float step) {
+    SyncTransforms();
+    for (auto& b : impl_->bodies)
+        b->preStepVelocity = b->inWorld ? FromBt(b->body->getLinearVelocity()) : Vector3(0.0f);
+    for (auto& f : impl_->forces) {
+        ConstantForce* cf = f.ref.Get();
+        if (!cf || !cf->IsActiveAndEnabled()) continue;
+        Rigidbody* rb = cf->GetComponent<Rigidbody>();
+        if (!rb || !rb->slot_ || !rb->slot_->inWorld || rb->IsKinematic()) continue;
+        rb->slot_->body->applyCentralForce(ToBt(cf->force));
+    }
+    impl_->dynamics.stepSimulation(step, 0, step);
+    impl_->WriteBack();
+    auto events = impl_->CollectEnters();
+    Impl::DeliverEnters(world, events);
+}
+
+void PhysicsWorld::SceneUnloaded(World& /*world*/) {
+    impl_->Flush();
+}
+
+// --- registration by the components ------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (rb.slot_) return;
+    auto slot = std::make_unique<BodySlot>();
+    slot->id = ++impl_->nextId;
+    slot->rigidbody = &rb;
+    slot->ref = rb.SelfRefAs<Rigidbody>();
+    rb.slot_ = slot.get();
+    rb.physics_ = this;
+    impl_->bodies.push_back(std::move(slot));
+    ++impl_->attachEpoch;
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    BodySlot* slot = rb.slot_;
+    if (!slot) return;
+    impl_->RemoveBodyFromWorld(*slot);
+    for (auto& c : impl_->colliders)
+        if (c->body == slot) {
+            c->body = nullptr;
+            c->attached = false;
+            c->dirty = true;
+        }
+    rb.slot_ = nullptr;
+    EraseSlot(impl_->bodies, slot);
+    ++impl_->attachEpoch;
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
+    BodySlot* slot = rb.slot_;
+    if (!slot) return;
+    impl_->RemoveBodyFromWorld(*slot);
+    slot->dirty = true;
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+    if (collider.slot_) return;
+    auto slot = std::make_unique<ColliderSlot>();
+    slot->id = ++impl_->nextId;
+    slot->collider = &collider;
+    slot->ref = collider.SelfRefAs<Collider>();
+    collider.slot_ = slot.get();
+    collider.physics_ = this;
+    impl_->colliders.push_back(std::move(slot));
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+    ColliderSlot* slot = collider.slot_;
+    if (!slot) return;
+    impl_->RemoveColliderFromWorld(*slot);
+    if (slot->body) {
+        if (std::erase(slot->body->solids, slot) > 0) {
+            // The body's shape still refers to this collider's: take it out until rebuilt.
+            impl_->RemoveBodyFromWorld(*slot->body);
+            slot->body->dirty = true;
+        }
+    }
+    impl_->ForgetPairsOf(slot->id);
+    collider.slot_ = nullptr;
+    EraseSlot(impl_->colliders, slot);
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::ColliderChanged(Collider& collider) {
+    ColliderSlot* slot = collider.slot_;
+    if (!slot) return;
+    impl_->RemoveColliderFromWorld(*slot);
+    if (slot->body) {
+        impl_->RemoveBodyFromWorld(*slot->body);
+        slot->body->dirty = true;
+    }
+    slot->dirty = true;
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::AddConstantForce(ConstantForce& force) {
+    for (auto& f : impl_->forces)
+        if (f.component == &force) return;
+    impl_->forces.push_back({&force, force.SelfRefAs<ConstantForce>()});
+}
+
+void PhysicsWorld::RemoveConstantForce(ConstantForce& force) {
+    std::erase_if(impl_->forces,
+                  [&force](const ConstantForceSlot& f) { return f.component == &force || !f.ref; });
+}
+
+}  // namespace sr

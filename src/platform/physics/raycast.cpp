@@ -1,0 +1,133 @@
+// Ray casts against the colliders of the world, filtered by the colliders' object layers.
+// Filtering happens per collider, inside compound bodies too, so a layer mask sees exactly the
+// colliders on its layers.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/physics_impl.h"
+
+namespace sr {
+
+using namespace physics_detail;
+
+namespace {
+
+struct RayHitRecord {
+    ColliderSlot* collider;
+    float fraction;
+    btVector3 normal;
+};
+
+class LayerRayCallback : public btCollisionWorld::RayResultCallback {
+  public:
+    LayerRayCallback(const PhysicsWorld::Impl& impl, LayerMask mask, QueryTriggers triggers,
+                     bool all)
+        : impl_(impl), mask_(mask), triggers_(triggers), all_(all) {
+        // Both filter directions pass; the real filtering is ours.
+        m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == static_cast<int>(ObjectKind::Collider))
+            return Accepts(*static_cast<const ColliderSlot*>(o->getUserPointer()));
+        auto* body = static_cast<const BodySlot*>(o->getUserPointer());
+        return std::any_of(body->solids.begin(), body->solids.end(),
+                           [this](const ColliderSlot* c) { return Accepts(*c); });
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderSlot* c = impl_.ColliderAt(r.m_collisionObject, child);
+        if (!c || !Accepts(*c)) return m_closestHitFraction;
+        btVector3 normal =
+            normalInWorldSpace
+                ? r.m_hitNormalLocal
+                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits.push_back({c, static_cast<float>(r.m_hitFraction), normal});
+        m_collisionObject = r.m_collisionObject;
+        if (all_) return m_closestHitFraction;  // keep the whole length
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+
+    std::vector<RayHitRecord> hits;
+
+  private:
+    bool Accepts(const ColliderSlot& c) const {
+        if (triggers_ == QueryTriggers::Ignore && c.collider->IsTrigger()) return false;
+        return mask_.Contains(c.collider->Object().Layer());
+    }
+
+    const PhysicsWorld::Impl& impl_;
+    LayerMask mask_;
+    QueryTriggers triggers_;
+    bool all_;
+};
+
+// Every hit along the ray, nearest first, one per collider.
+std::vector<RaycastHit> Cast(PhysicsWorld::Impl& impl, const Vector3& origin,
+                             const Vector3& direction, float maxDistance, LayerMask mask,
+                             QueryTriggers triggers, bool all) {
+    float length = glm::length(direction);
+    if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f) ||
+        !std::isfinite(origin.x + origin.y + origin.z))
+        return {};
+    Vector3 dir = direction / length;
+    if (!std::isfinite(maxDistance)) {
+        // Unbounded: far enough to leave everything the world holds.
+        btVector3 lo, hi;
+        impl.broadphase.getBroadphaseAabb(lo, hi);
+        if (lo.x() > hi.x()) return {};  // nothing in the world
+        btVector3 center = (lo + hi) * 0.5f;
+        maxDistance = (ToBt(origin) - center).length() + (hi - lo).length() + 1.0f;
+    }
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(origin + dir * maxDistance);
+    LayerRayCallback callback(impl, mask, triggers, all);
+    impl.dynamics.rayTest(from, to, callback);
+
+    auto& records = callback.hits;
+    std::stable_sort(records.begin(), records.end(),
+                     [](const RayHitRecord& a, const RayHitRecord& b) {
+                         return a.fraction != b.fraction ? a.fraction < b.fraction
+                                                         : a.collider->id < b.collider->id;
+                     });
+    std::vector<RaycastHit> out;
+    std::vector<const ColliderSlot*> seen;
+    for (const RayHitRecord& r : records) {
+        if (std::find(seen.begin(), seen.end(), r.collider) != seen.end()) continue;
+        seen.push_back(r.collider);
+        RaycastHit hit;
+        hit.collider = r.collider->collider;
+        hit.distance = r.fraction * maxDistance;
+        hit.point = origin + dir * hit.distance;
+        btVector3 n = r.normal;
+        hit.normal = n.length2() > 0.0f ? FromBt(n.normalized()) : -dir;
+        out.push_back(hit);
+        if (!all) break;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance, LayerMask mask,
+                                                QueryTriggers triggers) {
+    SyncTransforms();
+    auto hits = Cast(*impl_, origin, direction, maxDistance, mask, triggers, false);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, LayerMask mask,
+                                                 QueryTriggers triggers) {
+    SyncTransforms();
+    return Cast(*impl_, origin, direction, maxDistance, mask, triggers, true);
+}
+
+}  // namespace sr
