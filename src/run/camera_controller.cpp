@@ -1,0 +1,56 @@
+// CameraController: the following, the rise limit, the zoom-out and the win framing.
+#include "run/camera_controller.h"
+
+#include <algorithm>
+
+#include "run/player_controller.h"
+
+namespace sr {
+
+namespace {
+constexpr float kZoomEaseRate = 5.0f;  // per second
+}
+
+void CameraController::Awake() {
+    Instance = SelfRefAs<CameraController>();
+    if (Cam)
+        if (auto* anim = Cam->Object().GetComponent<Animation>())
+            CamAnim = anim->SelfRefAs<Animation>();
+    for (Light* light : GetWorld().FindObjectsOfType<Light>())
+        if (!(CameraLightSource == light)) GetWorld().Destroy(light->Object());
+}
+
+void CameraController::Start() {
+    if (Target) StartOffset = GetTransform().Position() - Target->GetCameraPos();
+    ZoomOutOffset = Vector3(0.0f);
+    if (Cam) ZoomDirection = -Cam->Forward();
+}
+
+void CameraController::FixedUpdate() {
+    if (!Target) return;
+    const float h = GetWorld().Time().fixedDeltaTime;
+    const Quaternion targetRotation = Target->GetTransform().Rotation();
+    const Vector3 desired = Target->GetCameraPos() + targetRotation * StartOffset;
+    const Vector3 current = GetTransform().Position();
+    const float t = Clamp01(LerpSpeed * h);
+    const float x = current.x + (desired.x - current.x) * t;
+    const float z = current.z + (desired.z - current.z) * t;
+    // Rises at most YSpeed per second, drops at once.
+    const float y = std::min(current.y + h * YSpeed, desired.y);
+    GetTransform().SetPosition(Vector3(x, y, z));
+    CurrentZoomOffset = Lerp(CurrentZoomOffset, ZoomOutOffset, Clamp01(kZoomEaseRate * h));
+    if (Cam) Cam->SetLocalPosition(CurrentZoomOffset);
+    GetTransform().SetRotation(targetRotation);
+}
+
+void CameraController::SetZoomOut(int StackCount) {
+    ZoomOutOffset =
+        ZoomDirection * std::min(ZoomOutAmount * static_cast<float>(StackCount), ZoomMax);
+}
+
+void CameraController::FinalRotate() {
+    if (CamAnim) CamAnim->Play("Adjust");
+    LerpSpeed = RotateLerpSpeed;
+}
+
+}  // namespace sr
