@@ -164,6 +164,38 @@ TEST_P(GlRendererTest, TextureIsMultipliedIntoTheMainColour) {
     EXPECT_EQ(renderer->Stats().cachedTextures, 1);
 }
 
+TEST_P(GlRendererTest, UnlitItemsIgnoreTheLightThatShadesLitOnes) {
+    DemoScene scene;
+    scene.frame.light.direction = {0.0f, 1.0f, 0.0f};  // from below: box tops are in shadow
+    const glm::ivec2 boxTop = scene.PixelOf(DemoScene::kBoxTop);
+    const Color shade = scene.frame.items[1].shadeColor;
+    const Color lit = Draw(scene.frame).At(boxTop.x, boxTop.y);
+    EXPECT_NEAR(lit.x, shade.x, 0.03f);
+    EXPECT_NEAR(lit.z, shade.z, 0.03f);
+    scene.frame.items[1].unlit = true;
+    const Color unlit = Draw(scene.frame).At(boxTop.x, boxTop.y);
+    EXPECT_NEAR(unlit.x, DemoScene::kRed.x, 0.03f);
+    EXPECT_NEAR(unlit.y, DemoScene::kRed.y, 0.03f);
+    EXPECT_NEAR(unlit.z, DemoScene::kRed.z, 0.03f);
+}
+
+TEST_P(GlRendererTest, TransparentItemsBlendOverWhatIsBehindThemWhateverTheirOrder) {
+    DemoScene scene;
+    // A half-clear blue pane between the camera and the red box, listed before everything.
+    DrawItem pane{scene.box,
+                  glm::scale(Placed({0.0f, 2.5f, -2.5f}), Vector3(1.5f)),
+                  {0.1f, 0.3f, 1.0f, 0.5f},
+                  {0.1f, 0.3f, 1.0f, 0.5f},
+                  {},
+                  true,
+                  true};
+    scene.frame.items.insert(scene.frame.items.begin(), pane);
+    const glm::ivec2 boxTop = scene.PixelOf(DemoScene::kBoxTop);
+    const Color mixed = Draw(scene.frame).At(boxTop.x, boxTop.y);
+    EXPECT_NEAR(mixed.x, 0.5f * (0.1f + DemoScene::kRed.x), 0.06f);
+    EXPECT_NEAR(mixed.z, 0.5f * (1.0f + DemoScene::kRed.z), 0.06f);
+}
+
 // One slot of storage for a mesh, so the next mesh made is certain to land at the address of
 // the one released before it, as the heap may do with meshes made by `new`. The control block
 // stays on the heap, as with shared_ptr(new MeshData).

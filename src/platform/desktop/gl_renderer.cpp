@@ -298,7 +298,8 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     gl_.ClearColor(frame.sky.bottom.x, frame.sky.bottom.y, frame.sky.bottom.z, 1.0f);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    DrawMeshes(frame, viewProjection);
+    const size_t opaqueCount = PrepareMeshes(frame);
+    DrawMeshes(frame, 0, opaqueCount, viewProjection);
     DrawSky(frame, viewProjection);
 
     gl_.Enable(GL_BLEND);
@@ -313,6 +314,10 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     gl_.PolygonOffset(-1.0f, -4.0f);  // lie on the ground without fighting it
     DrawQuads(quads_, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.35f, viewProjection);
     gl_.Disable(GL_POLYGON_OFFSET_FILL);
+
+    gl_.Enable(GL_CULL_FACE);
+    DrawMeshes(frame, opaqueCount, order_.size(), viewProjection);
+    gl_.Disable(GL_CULL_FACE);
 
     DrawTrails(frame, viewProjection);
 
@@ -345,25 +350,48 @@ Image GlRenderer::ReadPixels() const {
 
 // [SECTION] passes
 
-void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProjection) {
+size_t GlRenderer::PrepareMeshes(const RenderFrame& frame) {
     const auto& items = frame.items;
+    const Vector3 eye = frame.camera.position;
+    const Vector3 forward = frame.camera.rotation * kForward;
     order_.clear();
-    for (uint32_t i = 0; i < items.size(); ++i)
-        if (items[i].mesh && !items[i].mesh->indices.empty()) order_.push_back(i);
-    if (order_.empty()) return;
-    // Grouping by mesh and texture turns the items into a few instanced draws.
+    farToNear_.clear();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        if (!items[i].mesh || items[i].mesh->indices.empty()) continue;
+        if (items[i].transparent) {
+            farToNear_.emplace_back(glm::dot(Vector3(items[i].model[3]) - eye, forward), i);
+        } else {
+            order_.push_back(i);
+        }
+    }
+    // Grouping by mesh and texture turns the opaque items into a few instanced draws.
     std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
         const DrawItem& x = items[a];
         const DrawItem& y = items[b];
         if (x.mesh.get() != y.mesh.get()) return x.mesh.get() < y.mesh.get();
         return x.texture.get() < y.texture.get();
     });
-    instances_.clear();
-    for (uint32_t i : order_)
-        instances_.push_back({items[i].model, items[i].color, items[i].shadeColor});
-    Upload(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
-           instances_.size() * sizeof(MeshInstance));
+    const size_t opaqueCount = order_.size();
+    std::stable_sort(farToNear_.begin(), farToNear_.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, i] : farToNear_) order_.push_back(i);
 
+    instances_.clear();
+    for (uint32_t i : order_) {
+        const DrawItem& item = items[i];
+        instances_.push_back(
+            {item.model, item.color, Color(Vector3(item.shadeColor), item.unlit ? 0.0f : 1.0f)});
+    }
+    if (!instances_.empty())
+        Upload(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
+               instances_.size() * sizeof(MeshInstance));
+    return opaqueCount;
+}
+
+void GlRenderer::DrawMeshes(const RenderFrame& frame, size_t begin, size_t end,
+                            const Matrix4& viewProjection) {
+    if (begin == end) return;
+    const auto& items = frame.items;
     gl_.UseProgram(toon_.id);
     gl_.UniformMatrix4fv(toon_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     const Vector3 toLight = -SafeNormalize(frame.light.direction, {0.0f, -1.0f, 0.0f});
@@ -374,15 +402,15 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProject
     gl_.ActiveTexture(GL_TEXTURE0);
 
     GLuint boundTexture = 0;
-    for (size_t start = 0; start < order_.size();) {
+    for (size_t start = begin; start < end;) {
         const DrawItem& first = items[order_[start]];
-        size_t end = start + 1;
-        while (end < order_.size() && items[order_[end]].mesh == first.mesh &&
-               items[order_[end]].texture == first.texture)
-            ++end;
+        size_t runEnd = start + 1;
+        while (runEnd < end && items[order_[runEnd]].mesh == first.mesh &&
+               items[order_[runEnd]].texture == first.texture)
+            ++runEnd;
         const GpuMesh* mesh = MeshFor(first.mesh);
         if (mesh->indexCount == 0) {
-            start = end;
+            start = runEnd;
             continue;
         }
         const GLuint texture = TextureFor(first.texture);
@@ -403,10 +431,10 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const Matrix4& viewProject
         gl_.VertexAttribPointer(kInstanceShade, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                                 Offset(base + offsetof(MeshInstance, shade)));
         gl_.DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, Offset(0),
-                                  static_cast<GLsizei>(end - start));
+                                  static_cast<GLsizei>(runEnd - start));
         ++stats_.drawCalls;
-        stats_.meshInstances += static_cast<int>(end - start);
-        start = end;
+        stats_.meshInstances += static_cast<int>(runEnd - start);
+        start = runEnd;
     }
 }
 

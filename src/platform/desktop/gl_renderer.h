@@ -1,13 +1,14 @@
 // Draws a RenderFrame with OpenGL 3.3 core or OpenGL ES 3.0 in one pass: opaque meshes
-// (instanced, grouped by mesh and texture), the sky behind them, then blob shadows, trails and
-// particles blended on top. Meshes and textures are uploaded on first use and cached by the
-// identity of their shared data; entries whose data has been released are freed. Working
-// buffers are kept between frames, so a steady frame allocates nothing.
+// (instanced, grouped by mesh and texture), the sky behind them, then blob shadows, transparent
+// meshes (far to near), trails and particles blended on top. Meshes and textures are uploaded on
+// first use and cached by the identity of their shared data; entries whose data has been released
+// are freed. Working buffers are kept between frames, so a steady frame allocates nothing.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/gl_api.h"
@@ -75,7 +76,11 @@ class GlRenderer {
     const GpuMesh* MeshFor(const std::shared_ptr<const MeshData>& mesh);
     GLuint TextureFor(const std::shared_ptr<const Image>& image);
     void ReleaseStale();
-    void DrawMeshes(const RenderFrame& frame, const Matrix4& viewProjection);
+    // Orders the items (opaque grouped by mesh and texture, then transparent far to near) and
+    // uploads their instances; returns how many of them are opaque.
+    size_t PrepareMeshes(const RenderFrame& frame);
+    void DrawMeshes(const RenderFrame& frame, size_t begin, size_t end,
+                    const Matrix4& viewProjection);
     void DrawSky(const RenderFrame& frame, const Matrix4& viewProjection);
     void DrawQuads(const std::vector<QuadInstance>& quads, const Vector3& axisX,
                    const Vector3& axisY, float solidRadius, const Matrix4& viewProjection);
@@ -103,6 +108,7 @@ class GlRenderer {
 
     // Per-frame scratch, kept for its capacity.
     std::vector<uint32_t> order_;
+    std::vector<std::pair<float, uint32_t>> farToNear_;
     std::vector<MeshInstance> instances_;
     std::vector<QuadInstance> quads_;
     std::vector<ColorVertex> trailVertices_;

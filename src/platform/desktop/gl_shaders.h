@@ -22,6 +22,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShade;
+out float vLighting;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     mat3 m = mat3(model);
@@ -31,7 +32,8 @@ void main() {
     vNormal = m * (aNormal / scale2);
     vUv = aUv;
     vColor = iColor * aColor;
-    vShade = iShade * aColor;
+    vShade = vec4(iShade.rgb, 1.0) * aColor;
+    vLighting = iShade.a;  // 1 toon-lit, 0 unlit
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
@@ -43,6 +45,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShade;
+in float vLighting;
 uniform sampler2D uMainTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -53,7 +56,8 @@ void main() {
     // A little of the light's angle stays on lit faces, so top and sides of a box differ.
     vec3 litColor = vColor.rgb * uLightColor * (0.75 + 0.25 * facing);
     vec4 tex = texture(uMainTex, vUv);
-    fragColor = vec4(mix(vShade.rgb, litColor, lit) * tex.rgb, vColor.a * tex.a);
+    vec3 toon = mix(vShade.rgb, litColor, lit);
+    fragColor = vec4(mix(vColor.rgb, toon, vLighting) * tex.rgb, vColor.a * tex.a);
 }
 )";
 

@@ -236,4 +236,18 @@ MeshData MakeCapsule(float radius, float height, int segments, int rings) {
     return mesh;
 }
 
+std::optional<MeshData> MakePrimitive(std::string_view primitive, const Vector3& size,
+                                      int segments) {
+    const float radius = size.x * 0.5f;
+    if (primitive == "box") return MakeBox(size);
+    if (primitive == "plane") return MakePlane({size.x, size.z});
+    if (primitive == "ramp") return MakeRamp(size);
+    if (primitive == "cylinder") return MakeCylinder(radius, size.y, segments);
+    if (primitive == "gem") return MakeGem(radius, size.y);
+    if (primitive == "sphere") return MakeSphere(radius, segments, std::max(2, segments * 2 / 3));
+    if (primitive == "capsule")
+        return MakeCapsule(radius, size.y, segments, std::max(1, segments / 3));
+    return std::nullopt;
+}
+
 }  // namespace sr

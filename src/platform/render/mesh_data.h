@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -41,5 +43,11 @@ MeshData MakeGem(float radius = 0.5f, float height = 1.0f, int facets = 8);
 MeshData MakeSphere(float radius = 0.5f, int segments = 24, int rings = 16);
 // Axis along y; `height` is the full height including both caps (at least 2 * radius).
 MeshData MakeCapsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8);
+
+// A primitive by its content name ("box", "plane", "ramp", "cylinder", "gem", "sphere",
+// "capsule"), fitted to the bounding size: the plane spans size.x by size.z, round shapes take
+// their radius from size.x / 2 and their height from size.y. Unknown names give nothing.
+std::optional<MeshData> MakePrimitive(std::string_view primitive, const Vector3& size,
+                                      int segments = 24);
 
 }  // namespace sr

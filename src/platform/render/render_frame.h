@@ -44,6 +44,8 @@ struct DrawItem {
     Color color{1.0f};                         // lit side
     Color shadeColor{0.6f, 0.6f, 0.7f, 1.0f};  // "_SColor": side turned away from the light
     std::shared_ptr<const Image> texture;      // "_MainTex", multiplied in; may be empty
+    bool transparent = false;  // blended by colour alpha, drawn far to near after the opaque
+    bool unlit = false;        // colour times texture, no light or shade
 };
 
 // A camera-facing soft round quad.

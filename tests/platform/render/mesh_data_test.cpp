@@ -99,5 +99,25 @@ TEST_P(PrimitiveTest, TrianglesWindTowardsTheirNormalsAndFaceOutwards) {
 INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveTest, testing::ValuesIn(kPrimitives),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(MakePrimitive, FitsEveryContentNameToItsSizeAndRefusesOthers) {
+    const Vector3 size(2.0f, 3.0f, 4.0f);
+    for (const char* name : {"box", "plane", "ramp", "cylinder", "gem", "sphere", "capsule"}) {
+        const std::optional<MeshData> mesh = MakePrimitive(name, size);
+        ASSERT_TRUE(mesh) << name;
+        float top = -1e9f, right = -1e9f;
+        for (const Vertex& v : mesh->vertices) {
+            top = std::max(top, v.position.y);
+            right = std::max(right, v.position.x);
+        }
+        EXPECT_NEAR(right, 1.0f, 1e-4f) << name;
+        const float expectedTop = std::string(name) == "plane"    ? 0.0f
+                                  : std::string(name) == "sphere" ? 1.0f
+                                                                  : 1.5f;
+        EXPECT_NEAR(top, expectedTop, 1e-4f) << name;
+    }
+    EXPECT_FALSE(MakePrimitive("Box", size));
+    EXPECT_FALSE(MakePrimitive("", size));
+}
+
 }  // namespace
 }  // namespace sr
