@@ -22,9 +22,6 @@ void RegisterEngineTypes() {
     RegisterAudioSourceType();
 }
 
-void AttachEngineServices(World& world) {
-    // Physics attaches itself on first use; see PhysicsWorld::Of.
-    (void)world;
-}
+void AttachEngineServices(World& world) { PhysicsWorld::Of(world); }
 
 }  // namespace sr
