@@ -1,6 +1,8 @@
-// Trigger and collision enters: the touching pairs of a step come from Bullet's contact
-// manifolds (points at zero or negative distance); a pair not touching in the step before is
-// an enter. Events go out in pair order (lower collider id first), so runs are reproducible.
+// Trigger and collision enters from Bullet's contact manifolds. A pair starts touching when one
+// of its points reaches zero or negative distance, and stays touching while its manifold keeps
+// any point (Bullet drops points past its breaking threshold): resting contacts hover around
+// zero distance and would otherwise enter again and again. Events go out in pair order (lower
+// collider id first), so runs are reproducible.
 #include <algorithm>
 
 #include "platform/physics/physics_impl.h"
@@ -20,9 +22,11 @@ bool PhysicsWorld::Impl::Reportable(const ColliderSlot& a, const ColliderSlot& b
 
 namespace {
 
-// Calls fn(slot0, slot1, point) for every reportable touching point of every manifold.
+// Calls fn(slot0, slot1, point) for every reportable point of every manifold; with
+// `touchingOnly`, only for points at zero or negative distance.
 template <class Fn>
-void ForEachTouch(btCollisionDispatcher& dispatcher, const PhysicsWorld::Impl& impl, Fn&& fn) {
+void ForEachTouch(btCollisionDispatcher& dispatcher, const PhysicsWorld::Impl& impl,
+                  bool touchingOnly, Fn&& fn) {
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -32,7 +36,7 @@ void ForEachTouch(btCollisionDispatcher& dispatcher, const PhysicsWorld::Impl& i
         const btCollisionObject* o1 = m->getBody1();
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            if (p.getDistance() > 0.0f) continue;
+            if (touchingOnly && p.getDistance() > 0.0f) continue;
             ColliderSlot* c0 = impl.ColliderAt(o0, p.m_index0);
             ColliderSlot* c1 = impl.ColliderAt(o1, p.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
@@ -53,26 +57,38 @@ Vector3 VelocityOf(const ColliderSlot& c) {
 }  // namespace
 
 std::vector<EnterEvent> PhysicsWorld::Impl::CollectEnters() {
-    std::vector<PairKey> current;
-    current.reserve(touching.size() + 16);
-    ForEachTouch(dispatcher, *this,
-                 [&](ColliderSlot& c0, ColliderSlot& c1, const btManifoldPoint&) {
-                     PairKey key = KeyOf(c0, c1);
-                     if (current.empty() || current.back() != key) current.push_back(key);
-                 });
-    std::sort(current.begin(), current.end());
-    current.erase(std::unique(current.begin(), current.end()), current.end());
+    std::vector<PairKey> touchingNow, inContact;
+    touchingNow.reserve(touching.size() + 16);
+    inContact.reserve(touching.size() + 16);
+    ForEachTouch(
+        dispatcher, *this, false,
+        [&](ColliderSlot& c0, ColliderSlot& c1, const btManifoldPoint& p) {
+            PairKey key = KeyOf(c0, c1);
+            if (inContact.empty() || inContact.back() != key) inContact.push_back(key);
+            if (p.getDistance() <= 0.0f && (touchingNow.empty() || touchingNow.back() != key))
+                touchingNow.push_back(key);
+        });
+    auto sortUnique = [](std::vector<PairKey>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    sortUnique(touchingNow);
+    sortUnique(inContact);
 
-    std::vector<PairKey> entered;
-    std::set_difference(current.begin(), current.end(), touching.begin(), touching.end(),
+    std::vector<PairKey> entered, kept, current;
+    std::set_difference(touchingNow.begin(), touchingNow.end(), touching.begin(), touching.end(),
                         std::back_inserter(entered));
+    std::set_intersection(inContact.begin(), inContact.end(), touching.begin(), touching.end(),
+                          std::back_inserter(kept));
+    std::set_union(entered.begin(), entered.end(), kept.begin(), kept.end(),
+                   std::back_inserter(current));
     touching = std::move(current);
     if (entered.empty()) return {};
 
     // Details only for the new pairs.
     std::vector<EnterEvent> events(entered.size());
     for (std::size_t i = 0; i < entered.size(); ++i) events[i].key = entered[i];
-    ForEachTouch(dispatcher, *this,
+    ForEachTouch(dispatcher, *this, true,
                  [&](ColliderSlot& c0, ColliderSlot& c1, const btManifoldPoint& p) {
                      PairKey key = KeyOf(c0, c1);
                      auto it = std::lower_bound(entered.begin(), entered.end(), key);
