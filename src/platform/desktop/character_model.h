@@ -1,0 +1,67 @@
+// Characters built from parts (pelvis, torso, head, arms, legs, hands, shoes and a look's
+// extras) on a small skeleton, posed procedurally from the rig's animator state so the game
+// needs no skinned assets: "Run", "Idle", "Fall", "Dance_1" and "Dance_2" each have a
+// clip-like looping pose. A Mesh whose primitive is "character" is drawn this way; its name
+// picks the look ("boy", "motorcyclist"; any other name gets a plain figure) and size.y its
+// height. The first two materials colour the clothes (top, then bottom), so the shop's
+// material swap for those two meshes shows.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render/render_frame.h"
+
+namespace sr {
+
+enum class CharacterLook { Plain, Boy, Motorcyclist };
+enum class CharacterMotion { Idle, Run, Fall, Dance1, Dance2 };
+
+// The look a mesh name selects.
+[[nodiscard]] CharacterLook LookForMeshName(std::string_view meshName);
+// The pose family an animator state name selects ("Run", "Dance_2", ...; unknown: Idle).
+[[nodiscard]] CharacterMotion MotionForState(std::string_view stateName);
+
+// Joint angles in degrees and offsets in body heights; what the poses animate.
+struct CharacterPose {
+    float bob = 0.0f;                  // pelvis height offset
+    float lean = 0.0f;                 // torso pitch, positive leans forward
+    float twist = 0.0f;                // upper body yaw
+    float sway = 0.0f;                 // whole-body roll
+    float armSwing[2] = {0.0f, 0.0f};  // left, right: positive swings forward
+    float armRaise[2] = {8.0f, 8.0f};  // sideways away from the body
+    float legSwing[2] = {0.0f, 0.0f};
+    float legSpread[2] = {0.0f, 0.0f};
+    float headNod = 0.0f;
+};
+
+[[nodiscard]] CharacterPose PoseAt(CharacterMotion motion, float seconds);
+
+struct CharacterColors {
+    Color top{0.95f, 0.3f, 0.3f, 1.0f};  // shirt or jacket
+    Color topShade{0.6f, 0.15f, 0.25f, 1.0f};
+    Color bottom{0.2f, 0.35f, 0.8f, 1.0f};  // trousers or helmet
+    Color bottomShade{0.12f, 0.18f, 0.5f, 1.0f};
+};
+
+class CharacterModel {
+  public:
+    CharacterModel();
+
+    // Appends the parts of one character to `frame`: `root` places the feet (the rig's pivot)
+    // and faces +z, `height` is the standing height in world units.
+    void Append(RenderFrame& frame, const Matrix4& root, float height, CharacterLook look,
+                const CharacterPose& pose, const CharacterColors& colors) const;
+
+    // Parts one character adds, for tests and budgets.
+    [[nodiscard]] static int PartCount(CharacterLook look);
+
+  private:
+    using MeshRef = std::shared_ptr<const MeshData>;
+    MeshRef pelvis_, torso_, jacket_, head_, hair_, helmet_, visor_, eye_, limb_, arm_, hand_,
+        shoe_, boot_;
+};
+
+}  // namespace sr

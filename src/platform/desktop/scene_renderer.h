@@ -1,0 +1,43 @@
+// Turns the live scene into a RenderFrame: the first enabled camera, the light, the sky, every
+// active mesh renderer (procedural meshes cached on their Mesh asset, characters posed from
+// their animator), particles, trails and blob shadows under renderers flagged castShadow.
+// Headless-safe: it reads components and fills plain data; the GL renderer draws the result.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/desktop/character_model.h"
+#include "platform/render.h"
+#include "platform/render/render_frame.h"
+#include "platform/scene.h"
+
+namespace sr {
+
+class SceneRenderer {
+  public:
+    // Clears `frame` and fills it from the world. Without an enabled camera the frame keeps
+    // its previous camera and holds only the sky.
+    void Build(World& world, RenderFrame& frame);
+
+    // The mesh data a Mesh asset draws with, built once and kept on the asset; empty for
+    // characters and unknown primitives (the latter logged once).
+    [[nodiscard]] static std::shared_ptr<const MeshData> MeshDataFor(Mesh& mesh);
+
+  private:
+    void AddRenderer(World& world, MeshRenderer& renderer, RenderFrame& frame);
+    void AddCharacter(MeshRenderer& renderer, const Mesh& mesh, RenderFrame& frame);
+    void AddShadow(World& world, MeshRenderer& renderer, const Mesh& mesh, RenderFrame& frame);
+    std::shared_ptr<const Image> ImageFor(const std::shared_ptr<Texture>& texture);
+
+    struct CachedImage {
+        std::weak_ptr<Texture> texture;
+        std::shared_ptr<const Image> image;
+    };
+    std::unordered_map<const Texture*, CachedImage> images_;
+    CharacterModel characters_;
+    std::vector<Vector3> trailPoints_;  // scratch, kept for its capacity
+};
+
+}  // namespace sr
