@@ -62,7 +62,9 @@ void PlayerController::Start() {
     SpeedMultiplier = 0.0f;
     CanPlaySound = true;
     SideMax = SideMax - 0.5f * BoxSize;
-    if (UIManager::Instance) SetCharacterMesh(UIManager::Instance->GetPlayerMesh());
+    // With no character meshes authored the rig keeps the body it was built with.
+    if (UIManager::Instance)
+        if (auto mesh = UIManager::Instance->GetPlayerMesh()) SetCharacterMesh(mesh);
 
     const int startBoxes = CubeUpgrade::currentLevel();
     for (int i = 0; i < startBoxes && BoxTemplate; ++i)

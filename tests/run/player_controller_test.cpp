@@ -175,5 +175,23 @@ TEST_F(PlayerRun, TrailTakesTheBoxSkinColour) {
     EXPECT_EQ(player->Trail->endColor, colour);
 }
 
+// The remote index picks the rig; one outside the rigs falls back to rig 0.
+TEST_F(PlayerRun, CharacterIndexPicksTheRig) {
+    struct Case {
+        int remote;  // -1: nothing cached, the authored default 0
+        int rig;
+    };
+    for (const Case c : {Case{-1, 0}, Case{1, 1}, Case{0, 0}, Case{2, 0}, Case{-3, 0}}) {
+        SCOPED_TRACE(c.remote);
+        Prefs::OpenInMemory();
+        if (c.remote != -1) Prefs::SetInt("remote_character_index", c.remote);
+        Load("scenes/run.json");
+        ASSERT_EQ(player->PlayerCharacter.size(), 2u);
+        EXPECT_EQ(player->PlayerObject.Get(), player->PlayerCharacter[c.rig].Get());
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(player->PlayerCharacter[i]->Object().ActiveSelf(), i == c.rig);
+    }
+}
+
 }  // namespace
 }  // namespace sr::test
