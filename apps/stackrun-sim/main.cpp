@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "play_command.h"
 #include "prefs_command.h"
 #include "run_command.h"
 
@@ -13,6 +14,8 @@ constexpr const char* kUsage =
     "usage: stackrun-sim VERB [ARGS...]\n"
     "verbs:\n"
     "  run SCENE.json --frames N [--dt S] [--data-dir DIR]   run a scene, report one JSON line\n"
+    "  play SCENE.json [--bot center|greedy | --input FILE] [--max-seconds S] [--dt S]\n"
+    "       [--data-dir DIR] [--record FILE]                 play a whole run, report one JSON line\n"
     "  prefs dump|get|set-int|set-string|get-int-array|set-int-array|erase-all [--data-dir DIR]\n"
     "                                                        inspect and prepare saved progress\n"
     "Run 'stackrun-sim VERB --help' for a verb's options.\n";
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (verb == "run") return sr::RunRunCommand(rest, std::cout, std::cerr);
+        if (verb == "play") return sr::RunPlayCommand(rest, std::cout, std::cerr);
         if (verb == "prefs") return sr::RunPrefsCommand(rest, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "stackrun-sim " << verb << ": " << e.what() << "\n";
