@@ -109,6 +109,12 @@ TEST_F(RaycastTest, QueriesSeeTransformsMovedSinceTheLastStep) {
     auto hit = scene.Physics().Raycast(above, down, kInfiniteDistance, Layers({9}));
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 5.5f, 1e-3f);
+    // A static collider moved by code is moved too.
+    scene.Get("Ground").GetTransform().Translate({0.0f, -1.0f, 0.0f});
+    auto ground =
+        scene.Physics().Raycast(above, down, kInfiniteDistance, Layers({8}), QueryTriggers::Ignore);
+    ASSERT_TRUE(ground);
+    EXPECT_NEAR(ground->distance, 11.0f, 1e-3f);
     // And through the component convenience.
     auto again = Physics::Raycast(scene.world, above, down, kInfiniteDistance, Layers({9}));
     ASSERT_TRUE(again);
