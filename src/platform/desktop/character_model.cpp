@@ -13,8 +13,8 @@ namespace {
 constexpr float kNominalHeight = 1.1f;
 constexpr float kTau = 6.2831853f;
 
-constexpr Color kSkin{1.0f, 0.80f, 0.66f, 1.0f};
-constexpr Color kSkinShade{0.88f, 0.56f, 0.48f, 1.0f};
+constexpr Color kDenim{0.20f, 0.26f, 0.48f, 1.0f};
+constexpr Color kDenimShade{0.11f, 0.13f, 0.30f, 1.0f};
 constexpr Color kHair{0.38f, 0.22f, 0.10f, 1.0f};
 constexpr Color kHairShade{0.22f, 0.11f, 0.06f, 1.0f};
 constexpr Color kEye{0.10f, 0.08f, 0.12f, 1.0f};
@@ -54,10 +54,12 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-CharacterLook LookForMeshName(std::string_view meshName) {
-    if (meshName == "boy") return CharacterLook::Boy;
-    if (meshName == "motorcyclist") return CharacterLook::Motorcyclist;
-    return CharacterLook::Plain;
+CharacterStyle StyleForMeshName(std::string_view meshName) {
+    if (meshName == "boy") return {CharacterLook::Boy, true};
+    if (meshName == "motorcyclist") return {CharacterLook::Motorcyclist, true};
+    if (meshName == "character_0") return {CharacterLook::Boy, false};
+    if (meshName == "character_1") return {CharacterLook::Motorcyclist, false};
+    return {};
 }
 
 CharacterMotion MotionForState(std::string_view state) {
@@ -106,7 +108,7 @@ CharacterPose PoseAt(CharacterMotion motion, float t) {
         }
         case CharacterMotion::Dance1: {
             float b = std::sin(kTau * 2.0f * t);
-            p.armRaise[0] = p.armRaise[1] = 140.0f + 30.0f * b;
+            p.armRaise[0] = p.armRaise[1] = 160.0f + 15.0f * b;
             p.armSwing[0] = p.armSwing[1] = 10.0f;
             p.bob = 0.02f * std::abs(b);
             p.sway = 8.0f * std::sin(kTau * t);
@@ -173,9 +175,9 @@ void CharacterModel::Append(RenderFrame& frame, const Matrix4& root, float heigh
         item.shadeColor = shade;
         frame.items.push_back(std::move(item));
     };
-    // A rider wears dark trousers and carries the second colour on the helmet.
-    const Color& legColor = rider ? kLeather : colors.bottom;
-    const Color& legShade = rider ? kLeatherShade : colors.bottomShade;
+    // A rider wears leather trousers, the others jeans; the clothes colour is the top.
+    const Color& legColor = rider ? kLeather : kDenim;
+    const Color& legShade = rider ? kLeatherShade : kDenimShade;
 
     Matrix4 body = glm::scale(root, Vector3(height / kNominalHeight));
     body = RotateZ(Translate(body, 0.0f, pose.bob, 0.0f), pose.sway);
@@ -193,22 +195,23 @@ void CharacterModel::Append(RenderFrame& frame, const Matrix4& root, float heigh
     }
 
     Matrix4 spine = RotateX(RotateY(Translate(body, 0.0f, 0.52f, 0.0f), pose.twist), pose.lean);
-    add(rider ? jacket_ : torso_, Translate(spine, 0.0f, 0.15f, 0.0f), colors.top, colors.topShade);
+    add(rider ? jacket_ : torso_, Translate(spine, 0.0f, 0.15f, 0.0f), colors.clothes,
+        colors.clothesShade);
 
     for (int side = 0; side < 2; ++side) {
         const float dir = side == 0 ? -1.0f : 1.0f;
         Matrix4 arm = Translate(spine, dir * (rider ? 0.185f : 0.17f), 0.26f, 0.0f);
         arm = RotateZ(RotateX(arm, -pose.armSwing[side]), dir * pose.armRaise[side]);
-        add(arm_, Translate(arm, 0.0f, -0.15f, 0.0f), colors.top, colors.topShade);
-        add(hand_, Translate(arm, 0.0f, -0.31f, 0.0f), rider ? kLeather : kSkin,
-            rider ? kLeatherShade : kSkinShade);
+        add(arm_, Translate(arm, 0.0f, -0.15f, 0.0f), colors.clothes, colors.clothesShade);
+        add(hand_, Translate(arm, 0.0f, -0.31f, 0.0f), rider ? kLeather : colors.skin,
+            rider ? kLeatherShade : colors.skinShade);
     }
 
     Matrix4 head =
         Translate(RotateX(Translate(spine, 0.0f, 0.33f, 0.0f), pose.headNod), 0.0f, 0.12f, 0.0f);
-    add(head_, head, kSkin, kSkinShade);
+    add(head_, head, colors.skin, colors.skinShade);
     if (rider) {
-        add(helmet_, Translate(head, 0.0f, 0.02f, -0.01f), colors.bottom, colors.bottomShade);
+        add(helmet_, Translate(head, 0.0f, 0.02f, -0.01f), colors.clothes, colors.clothesShade);
         add(visor_, Translate(head, 0.0f, 0.0f, 0.13f), kVisor, kVisorShade);
         return;
     }

@@ -1,10 +1,13 @@
 // Characters built from parts (pelvis, torso, head, arms, legs, hands, shoes and a look's
 // extras) on a small skeleton, posed procedurally from the rig's animator state so the game
 // needs no skinned assets: "Run", "Idle", "Fall", "Dance_1" and "Dance_2" each have a
-// clip-like looping pose. A Mesh whose primitive is "character" is drawn this way; its name
-// picks the look ("boy", "motorcyclist"; any other name gets a plain figure) and size.y its
-// height. The first two materials colour the clothes (top, then bottom), so the shop's
-// material swap for those two meshes shows.
+// clip-like looping pose. A Mesh whose primitive is "character", and the body of every skinned
+// renderer, is drawn this way; the mesh's name picks the look and size.y its height.
+//
+// Material slots: the first two materials are the clothes and the skin. Meshes named "boy"
+// and "motorcyclist" hold them the other way round (skin first), which is why the game swaps
+// the first two materials for exactly those meshes; the content's "character_0" and
+// "character_1" are the same two looks in the usual order.
 #pragma once
 
 #include <memory>
@@ -19,8 +22,13 @@ namespace sr {
 enum class CharacterLook { Plain, Boy, Motorcyclist };
 enum class CharacterMotion { Idle, Run, Fall, Dance1, Dance2 };
 
-// The look a mesh name selects.
-[[nodiscard]] CharacterLook LookForMeshName(std::string_view meshName);
+struct CharacterStyle {
+    CharacterLook look = CharacterLook::Plain;
+    bool skinFirst = false;  // material slot 0 is the skin, slot 1 the clothes
+};
+
+// The look and material order a mesh name selects.
+[[nodiscard]] CharacterStyle StyleForMeshName(std::string_view meshName);
 // The pose family an animator state name selects ("Run", "Dance_2", ...; unknown: Idle).
 [[nodiscard]] CharacterMotion MotionForState(std::string_view stateName);
 
@@ -40,10 +48,10 @@ struct CharacterPose {
 [[nodiscard]] CharacterPose PoseAt(CharacterMotion motion, float seconds);
 
 struct CharacterColors {
-    Color top{0.95f, 0.3f, 0.3f, 1.0f};  // shirt or jacket
-    Color topShade{0.6f, 0.15f, 0.25f, 1.0f};
-    Color bottom{0.2f, 0.35f, 0.8f, 1.0f};  // trousers or helmet
-    Color bottomShade{0.12f, 0.18f, 0.5f, 1.0f};
+    Color clothes{0.24f, 0.48f, 1.0f, 1.0f};  // shirt, or jacket and helmet
+    Color clothesShade{0.1f, 0.24f, 0.63f, 1.0f};
+    Color skin{1.0f, 0.82f, 0.66f, 1.0f};
+    Color skinShade{0.75f, 0.56f, 0.44f, 1.0f};
 };
 
 class CharacterModel {

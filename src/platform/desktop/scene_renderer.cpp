@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/animation.h"
 #include "platform/log.h"
@@ -123,7 +124,7 @@ void SceneRenderer::Build(World& world, RenderFrame& frame) {
 
 void SceneRenderer::AddRenderer(World& world, MeshRenderer& renderer, RenderFrame& frame) {
     Mesh& mesh = *renderer.mesh;
-    if (mesh.primitive == "character") {
+    if (mesh.primitive == "character" || dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
         AddCharacter(renderer, mesh, frame);
     } else {
         auto data = MeshDataFor(mesh);
@@ -146,15 +147,19 @@ void SceneRenderer::AddRenderer(World& world, MeshRenderer& renderer, RenderFram
 }
 
 void SceneRenderer::AddCharacter(MeshRenderer& renderer, const Mesh& mesh, RenderFrame& frame) {
+    const CharacterStyle style = StyleForMeshName(mesh.name);
     CharacterColors colors;
     const auto& mats = renderer.materials;
-    if (!mats.empty() && mats[0]) {
-        colors.top = mats[0]->MainColor();
-        colors.topShade = ShadeOf(*mats[0], colors.top);
+    auto slot = [&](std::size_t i) -> const Material* {
+        return i < mats.size() && mats[i] ? mats[i].get() : nullptr;
+    };
+    if (const Material* m = slot(style.skinFirst ? 1 : 0)) {
+        colors.clothes = m->MainColor();
+        colors.clothesShade = ShadeOf(*m, colors.clothes);
     }
-    if (mats.size() > 1 && mats[1]) {
-        colors.bottom = mats[1]->MainColor();
-        colors.bottomShade = ShadeOf(*mats[1], colors.bottom);
+    if (const Material* m = slot(style.skinFirst ? 0 : 1)) {
+        colors.skin = m->MainColor();
+        colors.skinShade = ShadeOf(*m, colors.skin);
     }
     // A disabled animator is a ragdoll: it tumbles in the falling pose.
     CharacterMotion motion = CharacterMotion::Fall;
@@ -164,9 +169,11 @@ void SceneRenderer::AddCharacter(MeshRenderer& renderer, const Mesh& mesh, Rende
         motion = MotionForState(animator->CurrentState());
         seconds = animator->StateTime();
     }
-    const Transform& t = renderer.GetTransform();
-    characters_.Append(frame, t.LocalToWorldMatrix(), mesh.size.y, LookForMeshName(mesh.name),
-                       PoseAt(motion, seconds), colors);
+    // A "character" mesh stands on its pivot; any other body mesh is centred on it.
+    Matrix4 root = renderer.GetTransform().LocalToWorldMatrix();
+    if (mesh.primitive != "character")
+        root = glm::translate(root, Vector3(0.0f, -0.5f * mesh.size.y, 0.0f));
+    characters_.Append(frame, root, mesh.size.y, style.look, PoseAt(motion, seconds), colors);
 }
 
 void SceneRenderer::AddShadow(World& world, MeshRenderer& renderer, const Mesh& mesh,

@@ -1,0 +1,93 @@
+#include "platform/desktop/input_script.h"
+
+#include <gtest/gtest.h>
+
+namespace sr {
+namespace {
+
+InputScript ParseOrFail(const std::string& text) {
+    std::string error;
+    auto script = InputScript::Parse(text, "run.txt", error);
+    EXPECT_TRUE(script) << error;
+    return script ? *script : InputScript{};
+}
+
+TEST(InputScriptTest, ReadsRowsSkippingBlanksAndComments) {
+    InputScript s =
+        ParseOrFail("# recorded\n\n0.5 100 200 down\r\n0.6 120.5 200 held\n0.7 130 2 up\n");
+    ASSERT_EQ(s.Rows().size(), 3u);
+    EXPECT_DOUBLE_EQ(s.Rows()[1].time, 0.6);
+    EXPECT_FLOAT_EQ(s.Rows()[1].position.x, 120.5f);
+    EXPECT_EQ(s.Rows()[2].phase, PointerPhase::Up);
+    EXPECT_DOUBLE_EQ(*s.FirstTouch(), 0.5);
+}
+
+TEST(InputScriptTest, RejectsBadRowsNamingFileAndLine) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"0.5 100 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
+        {"0 1 2 down\nabc 1 2 up\n", "run.txt:2: expected 'seconds x y down|held|up'"},
+        {"0.5 1 2 press\n", "run.txt:1: phase must be down, held or up, not 'press'"},
+        {"0.5 1 2 up extra\n", "run.txt:1: unexpected 'extra' after the phase"},
+        {"-1 1 2 down\n", "run.txt:1: time must be a number of seconds from 0"},
+        {"1 1 2 down\n0.5 1 2 up\n", "run.txt:2: rows must be in time order"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, "run.txt", error)) << c.text;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(InputScriptTest, MissingFileIsNamed) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Load("/nonexistent/run.txt", error));
+    EXPECT_EQ(error, "/nonexistent/run.txt: cannot read the input file");
+}
+
+// Steps frames of 0.1 s the way the game loop does: the frame's edges are cleared first.
+struct Replay {
+    InputScript script;
+    InputState input;
+    int frame = 0;
+    void Step() {
+        input.BeginFrame();
+        script.Apply(0.1 * ++frame, input);
+    }
+};
+
+TEST(InputScriptTest, RowsReachTheFrameThatStartsAtTheirTime) {
+    Replay r{ParseOrFail("0.1 10 20 down\n0.2 15 20 held\n0.4 30 20 up\n"), {}};
+    r.Step();  // [0, 0.1)
+    EXPECT_FALSE(r.input.pointerHeld);
+    r.Step();  // [0.1, 0.2)
+    EXPECT_TRUE(r.input.pointerDown);
+    EXPECT_TRUE(r.input.pointerHeld);
+    EXPECT_EQ(r.input.pointerPosition, glm::vec2(10, 20));
+    r.Step();
+    EXPECT_FALSE(r.input.pointerDown);
+    EXPECT_TRUE(r.input.pointerHeld);
+    EXPECT_EQ(r.input.pointerPosition.x, 15.0f);
+    r.Step();  // no row: the pointer stays held where it was
+    EXPECT_TRUE(r.input.pointerHeld);
+    r.Step();
+    EXPECT_TRUE(r.input.pointerUp);
+    EXPECT_FALSE(r.input.pointerHeld);
+}
+
+TEST(InputScriptTest, ATapWithinOneFrameIsHeldForThatFrameOnly) {
+    Replay r{ParseOrFail("0.0 10 20 down\n0.05 10 20 up\n"), {}};
+    r.Step();
+    EXPECT_TRUE(r.input.pointerDown);
+    EXPECT_TRUE(r.input.pointerUp);
+    EXPECT_TRUE(r.input.pointerHeld);
+    r.Step();
+    EXPECT_FALSE(r.input.pointerHeld);
+    EXPECT_FALSE(r.input.pointerUp);
+}
+
+}  // namespace
+}  // namespace sr

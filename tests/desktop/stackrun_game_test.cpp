@@ -1,0 +1,177 @@
+// Runs the desktop game executable the way a person or CI would: bad options, and scripted
+// screenshots checked by their pixels.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "desktop_test_env.h"
+#include "platform/render/image.h"
+
+#ifdef STACKRUN_GAME_PATH
+
+namespace sr {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+GameRun RunGame(const std::string& args) {
+    testing_env::UseOffscreenVideoUnlessChosen();
+    std::string command = std::string(STACKRUN_GAME_PATH) + " " + args + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+class StackrunGameTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("stackrun_game_test_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Common() const { return "--data-dir " + (dir / "data").string() + " "; }
+    fs::path dir;
+};
+
+// Colours binned to 3 bits per channel, with their share of the picture.
+std::map<int, double> Clusters(const Image& image, int rowBegin, int rowEnd) {
+    std::map<int, double> bins;
+    int total = 0;
+    for (int y = rowBegin; y < rowEnd; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            bins[(p[0] >> 5) << 6 | (p[1] >> 5) << 3 | (p[2] >> 5)] += 1.0;
+            ++total;
+        }
+    for (auto& [bin, share] : bins) share /= total;
+    return bins;
+}
+
+int CountAtLeast(const std::map<int, double>& clusters, double share) {
+    int n = 0;
+    for (const auto& [bin, s] : clusters) n += s >= share;
+    return n;
+}
+
+TEST_F(StackrunGameTest, BadOptionsExitWithStatusTwoAndOneLine) {
+    for (const char* args : {"--bogus", "--size 12", "--screenshot x.png", "--frames none"}) {
+        GameRun run = RunGame(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(run.output.rfind("stackrun: ", 0), 0u) << run.output;
+    }
+    GameRun help = RunGame("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--screenshot"), std::string::npos);
+}
+
+TEST_F(StackrunGameTest, MissingSceneAndInputFileAreNamed) {
+    const std::string shot = (dir / "x.png").string();
+    GameRun scene =
+        RunGame(Common() + "--scene scenes/nowhere.json --frames 2 --screenshot " + shot);
+    EXPECT_EQ(scene.status, 2);
+    EXPECT_NE(scene.output.find("scenes/nowhere.json"), std::string::npos) << scene.output;
+    GameRun input = RunGame(Common() + "--input /nonexistent/run.txt --frames 2");
+    EXPECT_EQ(input.status, 2);
+    EXPECT_NE(input.output.find("/nonexistent/run.txt"), std::string::npos) << input.output;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(StackrunGameTest, DeskSceneScreenshotShowsSkyGroundBoxesAndCharacter) {
+    const std::string shot = (dir / "desk.png").string();
+    const std::string stats = (dir / "stats.json").string();
+    GameRun run = RunGame(Common() + "--content " STACKRUN_SOURCE_DIR "/tests/desktop/fixtures " +
+                          "--scene scenes/desk.json --frames 20 --size 270x480 --screenshot " +
+                          shot + " --stats " + stats);
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto image = LoadImage(shot);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 270);
+    ASSERT_EQ(image->height, 480);
+    // Sky at the top: the camera's blue fading to a pale horizon.
+    const Color top = image->At(5, 2);
+    EXPECT_GT(top.z, 0.9f);
+    EXPECT_LT(top.x, top.z - 0.1f);
+    int ground = 0, box = 0, shirt = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            Color c = image->At(x, y);
+            ground += c.y > 0.6f && c.x < 0.6f && c.z < 0.5f;               // green
+            box += c.x > 0.75f && c.y > 0.3f && c.y < 0.8f && c.z < 0.3f;   // orange
+            shirt += c.x > 0.7f && c.y < 0.4f && c.z > 0.2f && c.z < 0.5f;  // red-pink
+        }
+    const int pixels = image->width * image->height;
+    EXPECT_GT(ground, pixels / 5);
+    EXPECT_GT(box, pixels / 50);
+    EXPECT_GT(shirt, 100);
+
+    std::ifstream report(stats);
+    std::string text((std::istreambuf_iterator<char>(report)), {});
+    for (const char* key : {"\"frames\":20", "simulate_ms_median", "render_ms_median",
+                            "first_frame_ms", "peak_rss_mb"})
+        EXPECT_NE(text.find(key), std::string::npos) << key << " in " << text;
+}
+
+TEST_F(StackrunGameTest, DemoTrackMidRunShowsAColourfulScene) {
+    if (!fs::exists(STACKRUN_SOURCE_DIR "/content/scenes/demo.json"))
+        GTEST_SKIP() << "content/scenes/demo.json is not there yet";
+    const std::string shot = (dir / "demo.png").string();
+    const std::string input = (dir / "touch.txt").string();
+    std::ofstream(input) << "# touch to start\n0.5 135 240 down\n0.55 135 240 up\n";
+    GameRun run = RunGame(Common() + "--screenshot " + shot + " --frames 240 --input " + input +
+                          " --scene scenes/demo.json --size 270x480");
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto image = LoadImage(shot);
+    ASSERT_TRUE(image);
+    const int h = image->height;
+
+    // Sky across the top rows: one smooth colour band, bright.
+    auto sky = Clusters(*image, 0, h / 24);
+    EXPECT_LE(CountAtLeast(sky, 0.05), 2);
+    Color topLeft = image->At(2, 2);
+    EXPECT_GT(topLeft.x + topLeft.y + topLeft.z, 1.2f);
+
+    // Ground at the bottom, not the sky's colour.
+    auto bottom = Clusters(*image, h - h / 24, h);
+    int sharedWithSky = 0;
+    for (const auto& [bin, share] : bottom)
+        if (share > 0.2 && sky.count(bin) && sky.at(bin) > 0.2) ++sharedWithSky;
+    EXPECT_EQ(sharedWithSky, 0);
+
+    // A whole scene: several distinct colours, none taking over the picture.
+    auto all = Clusters(*image, 0, h);
+    EXPECT_GE(CountAtLeast(all, 0.004), 6);
+    for (const auto& [bin, share] : all) EXPECT_LT(share, 0.6) << "bin " << bin;
+
+    // Something stands on the track in the middle of the view: the stack and the character
+    // bring colours that neither the sky nor the bottom rows have.
+    auto middle = Clusters(*image, h / 3, 2 * h / 3);
+    int own = 0;
+    for (const auto& [bin, share] : middle)
+        if (share >= 0.002 && !sky.count(bin) && !bottom.count(bin)) ++own;
+    EXPECT_GE(own, 3);
+}
+
+}  // namespace
+}  // namespace sr
+
+#endif  // STACKRUN_GAME_PATH
