@@ -74,6 +74,13 @@ TEST_F(RaycastTest, DegenerateRaysHitNothing) {
         scene.Physics().Raycast(above, Vector3(std::numeric_limits<float>::quiet_NaN()), 100.0f));
 }
 
+TEST_F(RaycastTest, RayStartingInsideAColliderPassesOutOfIt) {
+    auto hits = scene.Physics().RaycastAll({0.0f, 1.0f, 0.0f}, down);  // from the crate's centre
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider->Object().Name(), "Ground");
+    EXPECT_NEAR(hits[0].distance, 1.0f, 1e-3f);
+}
+
 TEST_F(RaycastTest, RaycastAllReturnsEveryColliderNearestFirst) {
     auto hits = scene.Physics().RaycastAll(above, down);
     std::vector<std::string> names;
