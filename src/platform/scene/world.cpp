@@ -416,7 +416,8 @@ void World::FixedStep() {
     float frameDelta = time_.deltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
     ForEachRunning([](Component& c) { c.FixedUpdate(); });
-    for (auto& s : systems_) s->FixedStep(*this, time_.fixedDeltaTime);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
     ResumeRoutines(RoutineWait::NextFixedStep);
     time_.deltaTime = frameDelta;
     time_.inFixedStep = false;
@@ -441,9 +442,10 @@ void World::Frame(float frameSeconds) {
     ResumeRoutines(RoutineWait::NextFrame);
     RunTimedCalls();
     ForEachRunning([](Component& c) { c.LateUpdate(); });
-    for (auto& s : systems_) s->Render(*this);
+    // By index: a hook may attach another service.
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
     RunDestroys();
-    for (auto& s : systems_) s->EndFrame(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
     Prefs::Flush();
     input_.BeginFrame();
     dispatching_ = false;
@@ -554,7 +556,7 @@ void World::UnloadScene() {
             DestroyNow(*o);
         }
     RunDestroys();
-    for (auto& s : systems_) s->SceneUnloaded(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloaded(*this);
 }
 
 }  // namespace sr
