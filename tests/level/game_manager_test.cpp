@@ -48,9 +48,10 @@ TEST_F(GameManagerTest, VibratesOnlyWhileTheSwitchIsOn) {
         manager.Vibrate();
         manager.Vibrate();
         ASSERT_EQ(Vibration::RecordedCount(), 2 * c.pulses);
-        if (c.pulses)
+        if (c.pulses) {
             EXPECT_EQ(Vibration::Recorded().Pulses().front(),
                       (VibrationPulse{50, Vibration::DefaultAmplitude}));
+        }
     }
 }
 

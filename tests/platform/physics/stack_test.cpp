@@ -34,9 +34,13 @@ TEST(PhysicsStackTest, ColumnOfFiveSettlesOnTheGroundAndStays) {
     EXPECT_EQ(scene.Component<ContactRecorder>("Box0").Count("Ground"), 1u);
     for (int i = 0; i < 5; ++i) {
         auto& heard = scene.Component<ContactRecorder>(BoxName(i));
-        if (i > 0) EXPECT_EQ(heard.Count("Ground"), 0u) << BoxName(i);
-        if (i > 0) EXPECT_EQ(heard.Count(BoxName(i - 1)), 1u) << BoxName(i);
-        if (i < 4) EXPECT_EQ(heard.Count(BoxName(i + 1)), 1u) << BoxName(i);
+        if (i > 0) {
+            EXPECT_EQ(heard.Count("Ground"), 0u) << BoxName(i);
+            EXPECT_EQ(heard.Count(BoxName(i - 1)), 1u) << BoxName(i);
+        }
+        if (i < 4) {
+            EXPECT_EQ(heard.Count(BoxName(i + 1)), 1u) << BoxName(i);
+        }
     }
 }
 
