@@ -94,7 +94,10 @@ Json FrameStats::ToJson() const {
                 {"simulate_ms_p95", Quantile(simulateMs, 0.95)},
                 {"render_ms_median", Quantile(renderMs, 0.5)},
                 {"render_ms_p95", Quantile(renderMs, 0.95)},
+                {"build_ms_median", Quantile(buildMs, 0.5)},
                 {"first_frame_ms", firstFrameMs},
+                {"window_ready_ms", windowReadyMs},
+                {"scene_ready_ms", sceneReadyMs},
                 {"peak_rss_mb", static_cast<double>(peakResidentKb) / 1024.0},
                 {"draw_calls", drawCalls},
                 {"mesh_instances", meshInstances}};
@@ -129,15 +132,17 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
         return 2;
     }
 
+    FrameStats stats;
+    stats.windowReadyMs = Milliseconds(Clock::now() - processStart);
     std::string error;
     if (!LoadFirstScene(world, options, error)) {
         err << "stackrun: " << error << "\n";
         return 2;
     }
+    stats.sceneReadyMs = Milliseconds(Clock::now() - processStart);
 
     SceneRenderer sceneRenderer;
     RenderFrame frame;
-    FrameStats stats;
     const double fixedDt = AppOptions::kFixedFrameSeconds;
     // Scripted runs count their frames from the first touch of the input file.
     long long firstCounted = 0;
@@ -181,6 +186,7 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
         world.Frame(static_cast<float>(dt));
         const Clock::time_point renderStart = Clock::now();
         sceneRenderer.Build(world, frame);
+        const Clock::time_point built = Clock::now();
         const glm::ivec2 size = window->DrawableSize();
         renderer->Render(frame, size.x, size.y);
         const bool finalFrame = index == lastFrame;
@@ -196,8 +202,13 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
             presented = true;
             stats.firstFrameMs = Milliseconds(renderEnd - processStart);
         }
-        stats.simulateMs.push_back(Milliseconds(renderStart - simStart));
-        stats.renderMs.push_back(Milliseconds(renderEnd - renderStart));
+        // Scripted runs report the frames they count, from the first touch on.
+        const bool counted = index >= firstCounted;
+        if (counted) {
+            stats.simulateMs.push_back(Milliseconds(renderStart - simStart));
+            stats.renderMs.push_back(Milliseconds(renderEnd - renderStart));
+            stats.buildMs.push_back(Milliseconds(built - renderStart));
+        }
         stats.width = size.x;
         stats.height = size.y;
         stats.drawCalls = renderer->Stats().drawCalls;
@@ -212,7 +223,7 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
             if (nextFrame < now - period) nextFrame = now;  // fell behind: do not race to catch up
             std::this_thread::sleep_until(nextFrame);
         }
-        stats.frameMs.push_back(Milliseconds(Clock::now() - turnStart));
+        if (counted) stats.frameMs.push_back(Milliseconds(Clock::now() - turnStart));
         if (finalFrame) break;
     }
 

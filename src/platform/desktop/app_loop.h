@@ -18,8 +18,11 @@ namespace sr {
 struct FrameStats {
     std::vector<double> simulateMs;  // World::Frame
     std::vector<double> renderMs;    // scene to frame, drawing and presenting
+    std::vector<double> buildMs;     // the scene-to-frame part of renderMs
     std::vector<double> frameMs;     // the whole loop turn, pacing included
     double firstFrameMs = 0.0;       // process start to the first presented frame
+    double windowReadyMs = 0.0;      // process start to a window with a renderer
+    double sceneReadyMs = 0.0;       // process start to the first scene loaded
     long peakResidentKb = 0;
     int width = 0, height = 0;
     int drawCalls = 0, meshInstances = 0;
