@@ -4,6 +4,7 @@
 
 #include "game/game_types.h"
 #include "platform/engine_types.h"
+#include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
 
@@ -32,8 +33,19 @@ bool SetupGame(World& world, const GameOptions& options, std::string* error) {
         std::vector<std::string> scenes;
         if (!build.is_object() || !build.contains("scenes"))
             ctx.Fail("expected {\"scenes\": [...]}");
-        PathScope scope(ctx, "scenes");
-        ReadValue(build["scenes"], scenes, ctx);
+        for (auto& [key, value] : build.items()) {
+            PathScope scope(ctx, key);
+            if (key == "scenes") {
+                ReadValue(value, scenes, ctx);
+            } else if (key == "gravity") {
+                // Project-wide physics tuning: a stronger pull keeps hops and falls snappy.
+                Vector3 gravity{0.0f};
+                ReadValue(value, gravity, ctx);
+                PhysicsWorld::Of(world).SetGravity(gravity);
+            } else {
+                ctx.Fail("unknown key '" + key + "'");
+            }
+        }
         world.SetBuildList(std::move(scenes));
     } catch (const ContentError& e) {
         if (error) *error = e.what();
