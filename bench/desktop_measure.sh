@@ -35,7 +35,9 @@ for i in 1 2 3 4 5; do
         --frames 1 --stats "$work/start$i.json" > /dev/null 2>&1
 done
 
-exe_bytes=$(stat -c %s "$game")
+# What ships is the executable without its debug information.
+strip -o "$work/stackrun" "$game"
+exe_bytes=$(stat -c %s "$work/stackrun")
 content_bytes=$(du -sb "$content" | cut -f1)
 python3 - "$work" "$exe_bytes" "$content_bytes" <<'PY'
 import json, statistics, sys
@@ -54,7 +56,10 @@ print(json.dumps({
     "mesh_instances": run["mesh_instances"],
     "peak_rss_mb": round(run["peak_rss_mb"], 1),
     "first_frame_ms_median": round(statistics.median(starts), 1),
-    "executable_mb": round(exe / 2**20, 2),
+    "window_ready_ms": round(run["window_ready_ms"], 1),
+    "scene_ready_ms": round(run["scene_ready_ms"], 1),
+    "build_ms_median": round(run["build_ms_median"], 3),
+    "executable_stripped_mb": round(exe / 2**20, 2),
     "content_mb": round(content / 2**20, 2),
     "executable_plus_content_mb": round((exe + content) / 2**20, 2),
 }, indent=2))
