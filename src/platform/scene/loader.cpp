@@ -5,6 +5,7 @@
 // error-free build goes live; on a content error everything built so far is discarded without
 // a single handler having run.
 #include <fstream>
+#include <optional>
 
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -53,6 +54,7 @@ class TreeBuilder {
     void ApplyObjectSettings(const Json& j, SceneObject& o, ReadContext& ctx, bool allowName);
     void AddComponents(const Json& list, SceneObject& o, ReadContext& ctx);
     void OverrideComponents(const Json& byType, SceneObject& o, ReadContext& ctx);
+    void BuildChildren(const Json& j, SceneObject& o, ReadContext& ctx, const std::string& path);
     void RegisterSubtree(SceneObject& o, const std::string& path, ReadContext& ctx);
 
     World& world_;
@@ -182,16 +184,20 @@ SceneObject& TreeBuilder::BuildPlain(const Json& j, Transform* parent, ReadConte
     std::string path = pathPrefix.empty() ? name : pathPrefix + "/" + name;
     ctx.objectsByPath.try_emplace(path, &o);
     if (j.contains("components")) AddComponents(j["components"], o, ctx);
-    if (j.contains("children")) {
-        PathScope scope(ctx, "children");
-        const Json& children = j["children"];
-        if (!children.is_array()) ctx.Fail("expected an array of objects");
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            PathScope item(ctx, i);
-            Build(children[i], &o.GetTransform(), ctx, path);
-        }
-    }
+    BuildChildren(j, o, ctx, path);
     return o;
+}
+
+void TreeBuilder::BuildChildren(const Json& j, SceneObject& o, ReadContext& ctx,
+                                const std::string& path) {
+    if (!j.contains("children")) return;
+    PathScope scope(ctx, "children");
+    const Json& children = j["children"];
+    if (!children.is_array()) ctx.Fail("expected an array of objects");
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        PathScope item(ctx, i);
+        Build(children[i], &o.GetTransform(), ctx, path);
+    }
 }
 
 void TreeBuilder::RegisterSubtree(SceneObject& o, const std::string& path, ReadContext& ctx) {
@@ -251,19 +257,12 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
             }
         }
     }
-    if (j.contains("children")) {
-        PathScope scope(ctx, "children");
-        const Json& children = j["children"];
-        if (!children.is_array()) ctx.Fail("expected an array of objects");
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            PathScope item(ctx, i);
-            Build(children[i], &o.GetTransform(), ctx, path);
-        }
-    }
+    BuildChildren(j, o, ctx, path);
     return o;
 }
 
-// Runs a build; on a content error discards everything it built and rethrows.
+// Runs a build; on a content error discards everything it built and rethrows. `build` applies
+// the fields itself (TreeBuilder::ApplyFields) while the read contexts it made are alive.
 template <class Fn>
 std::vector<SceneObject*> GuardedBuild(World& world, Fn&& build) {
     std::size_t mark = world.UnbornMark();
@@ -271,7 +270,6 @@ std::vector<SceneObject*> GuardedBuild(World& world, Fn&& build) {
     try {
         TreeBuilder builder(world);
         build(builder, roots);
-        builder.ApplyFields();
     } catch (...) {
         world.DiscardUnbornSince(mark);
         throw;
@@ -300,39 +298,34 @@ void ValidateTemplate(Template& tmpl, ReadContext& ctx) {
     }
 }
 
-SceneObject* World::Instantiate(const Template& tmpl, Transform* parent) {
+namespace {
+SceneObject* InstantiateWithPose(World& world, const Template& tmpl, Transform* parent,
+                                 const std::optional<std::pair<Vector3, Quaternion>>& pose) {
     try {
-        auto roots = GuardedBuild(*this, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
-            ReadContext ctx(tmpl.AssetPath(), this);
+        auto roots = GuardedBuild(world, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
+            ReadContext ctx(tmpl.AssetPath(), &world);
             ctx.Push("object");
-            r.push_back(&b.Build(tmpl.object, parent, ctx, ""));
+            SceneObject& o = b.Build(tmpl.object, parent, ctx, "");
+            r.push_back(&o);
+            if (pose) o.GetTransform().SetPositionAndRotation(pose->first, pose->second);
             b.ApplyFields();
         });
-        GoLive(roots);
+        world.GoLive(roots);
         return roots.front();
     } catch (const ContentError& e) {
         Log::Error(std::string("Instantiate: ") + e.what());
         return nullptr;
     }
 }
+}  // namespace
+
+SceneObject* World::Instantiate(const Template& tmpl, Transform* parent) {
+    return InstantiateWithPose(*this, tmpl, parent, std::nullopt);
+}
 
 SceneObject* World::Instantiate(const Template& tmpl, const Vector3& position,
                                 const Quaternion& rotation, Transform* parent) {
-    try {
-        auto roots = GuardedBuild(*this, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
-            ReadContext ctx(tmpl.AssetPath(), this);
-            ctx.Push("object");
-            SceneObject& o = b.Build(tmpl.object, parent, ctx, "");
-            r.push_back(&o);
-            o.GetTransform().SetPositionAndRotation(position, rotation);
-            b.ApplyFields();
-        });
-        GoLive(roots);
-        return roots.front();
-    } catch (const ContentError& e) {
-        Log::Error(std::string("Instantiate: ") + e.what());
-        return nullptr;
-    }
+    return InstantiateWithPose(*this, tmpl, parent, std::make_pair(position, rotation));
 }
 
 bool World::LoadSceneNow(const std::string& scenePath, std::string* error) {
