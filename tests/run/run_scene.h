@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/game_scene_test.h"
+
 #include <string>
 
 #include "game/game_types.h"
@@ -21,21 +23,9 @@
 
 namespace sr::test {
 
-class RunScene : public ::testing::Test {
+class RunScene : public GameSceneTest {
   protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    void SetUp() override {
-        RegisterEngineTypes();
-        RegisterGameTypes();
-        AssetDatabase::Get().SetContentRoot(std::string(STACKRUN_SOURCE_DIR) +
-                                            "/tests/run/fixtures/content");
-        AssetDatabase::Get().Clear();
-        Prefs::OpenInMemory();
-        Audio::Reset();
-        Vibration::ClearRecorded();
-        Physics::Attach(world);
-    }
+    RunScene() : GameSceneTest("tests/run/fixtures/content") {}
 
     // Loads a scene whose run starts with `startBoxes` boxes and runs its first frame.
     void Load(const std::string& scene, int startBoxes = 1) {
@@ -49,47 +39,8 @@ class RunScene : public ::testing::Test {
         ASSERT_NE(rig, nullptr);
     }
 
-    void Frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) world.Frame(dt);
-    }
-    void Seconds(float seconds, float dt = kFrame) {
-        Frames(static_cast<int>(seconds / dt + 0.5f), dt);
-    }
-    // Runs frames until `done` holds or `seconds` pass; true if it came to hold.
-    template <class Fn>
-    bool RunUntil(Fn&& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            if (done()) return true;
-            world.Frame(kFrame);
-        }
-        return done();
-    }
-
-    // A pointer press in pixels, held until Release.
-    void Press(float x, float y = 480.0f) {
-        world.Input().pointerDown = true;
-        world.Input().pointerHeld = true;
-        world.Input().pointerPosition = {x, y};
-        world.Frame(kFrame);
-    }
-    void DragTo(float x, float y = 480.0f, float dt = kFrame) {
-        world.Input().pointerPosition = {x, y};
-        world.Frame(dt);
-    }
-    void Release() {
-        world.Input().pointerHeld = false;
-        world.Input().pointerUp = true;
-        world.Frame(kFrame);
-    }
-    // The first touch: starts the run without steering.
-    void StartRun() {
-        Press(270.0f);
-        Release();
-    }
-
     [[nodiscard]] float RigHeight() const { return rig->GetTransform().Position().y; }
 
-    World world;
     PlayerController* player = nullptr;
     PlayerAnim* rig = nullptr;
 };

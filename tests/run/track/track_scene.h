@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/game_scene_test.h"
+
 #include <fstream>
 #include <string>
 
@@ -20,21 +22,8 @@
 
 namespace sr::test {
 
-class TrackScene : public ::testing::Test {
+class TrackScene : public GameSceneTest {
   protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    void SetUp() override {
-        RegisterEngineTypes();
-        RegisterGameTypes();
-        AssetDatabase::Get().SetContentRoot(std::string(STACKRUN_SOURCE_DIR) + "/content");
-        AssetDatabase::Get().Clear();
-        Prefs::OpenInMemory();
-        Audio::Reset();
-        Vibration::ClearRecorded();
-        Pool::InitPool();
-    }
-
     // Loads a scene of the standard run set-up plus `pieces` (a JSON array body) on a straight
     // of ground along +z, and runs its first frame.
     void Load(const std::string& name, const std::string& pieces, float groundLength = 60.0f) {
@@ -55,32 +44,6 @@ class TrackScene : public ::testing::Test {
         ASSERT_NE(player, nullptr);
     }
 
-    // The first touch, without steering.
-    void StartRun() {
-        world.Input().pointerDown = world.Input().pointerHeld = true;
-        world.Frame(kFrame);
-        world.Input().pointerHeld = false;
-        world.Input().pointerUp = true;
-        world.Frame(kFrame);
-    }
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) world.Frame(kFrame);
-    }
-    template <class Fn>
-    bool RunUntil(Fn&& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            if (done()) return true;
-            world.Frame(kFrame);
-        }
-        return done();
-    }
-    template <class T>
-    T* Find(const std::string& name) {
-        SceneObject* o = world.Find(name);
-        return o ? o->GetComponent<T>() : nullptr;
-    }
-
-    World world;
     PlayerController* player = nullptr;
 };
 

@@ -3,6 +3,8 @@
 // sounds are throttled.
 #include <gtest/gtest.h>
 
+#include "support/game_scene_test.h"
+
 #include <fstream>
 
 #include "game/game_types.h"
@@ -27,22 +29,8 @@ std::shared_ptr<HyperAudioEvent> Event(const std::string& clip, HyperAudioEvent:
     return e;
 }
 
-class SoundTest : public ::testing::Test {
+class SoundTest : public GameSceneTest {
   protected:
-    void SetUp() override {
-        RegisterEngineTypes();
-        RegisterGameTypes();
-        AssetDatabase::Get().SetContentRoot(std::string(STACKRUN_SOURCE_DIR) + "/content");
-        AssetDatabase::Get().Clear();
-        Prefs::OpenInMemory();
-        Audio::Reset();
-    }
-    // A scene file of its own, written beside the test's other temporary files.
-    std::string WriteScene(const std::string& name, const std::string& json) {
-        std::string path = ::testing::TempDir() + name;
-        std::ofstream(path) << json;
-        return path;
-    }
     void Load(const std::string& path) {
         std::string error;
         ASSERT_TRUE(world.LoadSceneNow(path, &error)) << error;
@@ -53,7 +41,6 @@ class SoundTest : public ::testing::Test {
             {"name": "Level"}]})");
     }
 
-    World world;
     using Type = HyperAudioEvent::ClipType;
 };
 
