@@ -23,9 +23,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 width=${size%x*}
 height=${size#*x}
-# Touch in the middle of the screen to start the run, then let it run straight.
-printf '0.5 %s %s down\n0.55 %s %s up\n' $((width / 2)) $((height / 2)) $((width / 2)) \
-    $((height / 2)) > "$work/touch.txt"
+# The run is steered by the headless tool's greedy bot (recorded on its 540x960 screen and
+# scaled to ours), so the frames cover the whole track; without the tool, one touch to start.
+if [ -x "$build/stackrun-sim" ] && "$build/stackrun-sim" play "$scene" --content "$content" \
+    --bot greedy --record "$work/bot.txt" > /dev/null 2>&1; then
+    awk -v sx="$width" -v sy="$height" '/^#/ { next }
+        { printf "%s %.3f %.3f %s\n", $1, $2 * sx / 540, $3 * sy / 960, $4 }' \
+        "$work/bot.txt" > "$work/touch.txt"
+else
+    printf '0.5 %s %s down\n0.55 %s %s up\n' $((width / 2)) $((height / 2)) $((width / 2)) \
+        $((height / 2)) > "$work/touch.txt"
+fi
 
 "$game" --content "$content" --data-dir "$work/data" --scene "$scene" --size "$size" \
     --frames "$frames" --input "$work/touch.txt" --stats "$work/run.json" > /dev/null 2>&1
