@@ -100,7 +100,9 @@ Json FrameStats::ToJson() const {
                 {"scene_ready_ms", sceneReadyMs},
                 {"peak_rss_mb", static_cast<double>(peakResidentKb) / 1024.0},
                 {"draw_calls", drawCalls},
-                {"mesh_instances", meshInstances}};
+                {"mesh_instances", meshInstances},
+                {"cached_meshes", cachedMeshes},
+                {"cached_textures", cachedTextures}};
 }
 
 int RunApp(World& world, const AppOptions& options, Clock::time_point processStart,
@@ -213,6 +215,8 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
         stats.height = size.y;
         stats.drawCalls = renderer->Stats().drawCalls;
         stats.meshInstances = renderer->Stats().meshInstances;
+        stats.cachedMeshes = renderer->Stats().cachedMeshes;
+        stats.cachedTextures = renderer->Stats().cachedTextures;
 
         if (!options.Scripted() && !options.vsync) {
             int rate = world.targetFrameRate > 0 ? world.targetFrameRate : kFallbackFrameRate;

@@ -26,6 +26,7 @@ struct FrameStats {
     long peakResidentKb = 0;
     int width = 0, height = 0;
     int drawCalls = 0, meshInstances = 0;
+    int cachedMeshes = 0, cachedTextures = 0;  // GPU copies the renderer holds at the end
 
     // One JSON object: medians and 95th percentiles, fps, first frame, peak memory.
     [[nodiscard]] Json ToJson() const;
