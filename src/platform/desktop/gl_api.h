@@ -25,6 +25,7 @@ namespace sr {
     X(PFNGLCLEARPROC, Clear)                                     \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
     X(PFNGLREADPIXELSPROC, ReadPixels)                           \
+    X(PFNGLFLUSHPROC, Flush)                                     \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                           \

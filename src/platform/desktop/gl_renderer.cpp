@@ -211,6 +211,18 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const MeshD
         gl_.VertexAttribPointer(a.slot, a.size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                 Offset(a.offset));
     }
+    // Instance attributes read the start of the shared instance buffer; each group of
+    // instances is uploaded there before its draw. Fixed offsets matter: software drivers
+    // compile a vertex-fetch variant per distinct offset, and those variants are never freed.
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint column = 0; column < 4; ++column)
+        gl_.VertexAttribPointer(kInstanceModel + column, 4, GL_FLOAT, GL_FALSE,
+                                sizeof(MeshInstance),
+                                Offset(offsetof(MeshInstance, model) + column * sizeof(Vector4)));
+    gl_.VertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            Offset(offsetof(MeshInstance, color)));
+    gl_.VertexAttribPointer(kInstanceShade, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            Offset(offsetof(MeshInstance, shade)));
     for (GLuint slot = kInstanceModel; slot <= kInstanceShade; ++slot) {
         gl_.EnableVertexAttribArray(slot);
         gl_.VertexAttribDivisor(slot, 1);
@@ -329,6 +341,7 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
 
     gl_.DepthMask(GL_TRUE);
     gl_.BindVertexArray(0);
+    gl_.Flush();
     if (frameCount_ % 120 == 0) ReleaseStale();
     stats_.cachedMeshes = static_cast<int>(meshes_.size());
     stats_.cachedTextures = static_cast<int>(textures_.size());
@@ -382,9 +395,6 @@ size_t GlRenderer::PrepareMeshes(const RenderFrame& frame) {
         instances_.push_back(
             {item.model, item.color, Color(Vector3(item.shadeColor), item.unlit ? 0.0f : 1.0f)});
     }
-    if (!instances_.empty())
-        Upload(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
-               instances_.size() * sizeof(MeshInstance));
     return opaqueCount;
 }
 
@@ -418,18 +428,10 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, size_t begin, size_t end,
             gl_.BindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
         }
-        // No base-instance draws in ES 3.0, so the instance attributes point at the group.
+        // No base-instance draws in ES 3.0: the group goes to the start of the buffer.
         gl_.BindVertexArray(mesh->vertexArray);
-        gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        const size_t base = start * sizeof(MeshInstance);
-        for (GLuint column = 0; column < 4; ++column)
-            gl_.VertexAttribPointer(
-                kInstanceModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                Offset(base + offsetof(MeshInstance, model) + column * sizeof(Vector4)));
-        gl_.VertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                Offset(base + offsetof(MeshInstance, color)));
-        gl_.VertexAttribPointer(kInstanceShade, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                Offset(base + offsetof(MeshInstance, shade)));
+        Upload(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, &instances_[start],
+               (runEnd - start) * sizeof(MeshInstance));
         gl_.DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, Offset(0),
                                   static_cast<GLsizei>(runEnd - start));
         ++stats_.drawCalls;
