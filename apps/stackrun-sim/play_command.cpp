@@ -15,10 +15,10 @@
 
 #include "game/game_setup.h"
 #include "platform/audio.h"
+#include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
-#include "play_input.h"
 #include "run/moving_obstacle.h"
 #include "run/player_controller.h"
 #include "services/vibration/vibration.h"
@@ -150,17 +150,17 @@ class InputSource {
   public:
     virtual ~InputSource() = default;
     // The rows of the frame that starts at `time` (frame number `frame`).
-    virtual std::vector<sim::InputRow> Rows(World& world, std::uint64_t frame, double time) = 0;
+    virtual std::vector<InputRow> Rows(World& world, std::uint64_t frame, double time) = 0;
 };
 
 // Taps the screen once to start the run and never touches it again.
 class CenterBot : public InputSource {
   public:
-    std::vector<sim::InputRow> Rows(World& world, std::uint64_t frame, double time) override {
+    std::vector<InputRow> Rows(World& world, std::uint64_t frame, double time) override {
         const InputState& in = world.Input();
         float x = in.screenWidth * 0.5f, y = in.screenHeight * 0.3f;
-        if (frame == 0) return {{time, x, y, sim::RowPhase::Down}};
-        if (frame == 1) return {{time, x, y, sim::RowPhase::Up}};
+        if (frame == 0) return {{time, {x, y}, PointerPhase::Down}};
+        if (frame == 1) return {{time, {x, y}, PointerPhase::Up}};
         return {};
     }
 };
@@ -207,35 +207,35 @@ Vector3 PredictObstacle(const MovingObstacle& m, float seconds) {
 // It reads the scene like a player reads the screen, and moves a finger in pixels.
 class GreedyBot : public InputSource {
   public:
-    std::vector<sim::InputRow> Rows(World& world, std::uint64_t frame, double time) override {
+    std::vector<InputRow> Rows(World& world, std::uint64_t frame, double time) override {
         const InputState& in = world.Input();
         const float width = static_cast<float>(in.screenWidth);
         const float y = in.screenHeight * 0.3f;
         PlayerController* player = PlayerController::Instance.Get();
         if (frame == 0 || !player) {
             fingerX_ = width * 0.5f;
-            return {{time, fingerX_, y, sim::RowPhase::Down}};
+            return {{time, {fingerX_, y}, PointerPhase::Down}};
         }
         if (player->IsDead) {
-            if (in.pointerHeld) return {{time, fingerX_, y, sim::RowPhase::Up}};
+            if (in.pointerHeld) return {{time, {fingerX_, y}, PointerPhase::Up}};
             return {};
         }
         // A finger that is not dragging (lifted to re-centre, or pressed before the run began)
         // is put down again at the middle of the screen.
         if (!in.pointerHeld) {
             fingerX_ = width * 0.5f;
-            return {{time, fingerX_, y, sim::RowPhase::Down}};
+            return {{time, {fingerX_, y}, PointerPhase::Down}};
         }
-        if (!player->IsDraging) return {{time, fingerX_, y, sim::RowPhase::Up}};
+        if (!player->IsDraging) return {{time, {fingerX_, y}, PointerPhase::Up}};
 
         float target = ChooseLateral(world, *player);
         float change = target - player->DesiredLocalPos.x;
         float pixels = player->Sensitivity > 0.0f ? change / player->Sensitivity * width : 0.0f;
         pixels = std::clamp(pixels, -kMaxPixelsPerFrame * width, kMaxPixelsPerFrame * width);
         float next = fingerX_ + pixels;
-        if (next < 0.0f || next > width) return {{time, fingerX_, y, sim::RowPhase::Up}};
+        if (next < 0.0f || next > width) return {{time, {fingerX_, y}, PointerPhase::Up}};
         fingerX_ = next;
-        return {{time, fingerX_, y, sim::RowPhase::Held}};
+        return {{time, {fingerX_, y}, PointerPhase::Held}};
     }
 
   private:
@@ -331,18 +331,20 @@ class GreedyBot : public InputSource {
     float fingerX_ = 0.0f;
 };
 
+// Replays an input file: each row goes to the frame whose start is nearest its time (half a
+// frame of slack, so times printed from frame starts land on their own frame).
 class FileInput : public InputSource {
   public:
-    FileInput(std::vector<sim::InputRow> rows, double dt) : rows_(std::move(rows)), dt_(dt) {}
-    std::vector<sim::InputRow> Rows(World&, std::uint64_t, double time) override {
-        std::vector<sim::InputRow> out;
-        while (next_ < rows_.size() && rows_[next_].time <= time + dt_ * 0.25)
+    FileInput(std::vector<InputRow> rows, double dt) : rows_(std::move(rows)), dt_(dt) {}
+    std::vector<InputRow> Rows(World&, std::uint64_t, double time) override {
+        std::vector<InputRow> out;
+        while (next_ < rows_.size() && rows_[next_].time < time + dt_ * 0.5)
             out.push_back(rows_[next_++]);
         return out;
     }
 
   private:
-    std::vector<sim::InputRow> rows_;
+    std::vector<InputRow> rows_;
     double dt_;
     std::size_t next_ = 0;
 };
@@ -443,12 +445,12 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::unique_ptr<InputSource> source;
     if (p.inputFile) {
         std::string error;
-        auto rows = sim::ReadInputFile(*p.inputFile, error);
-        if (!rows) {
+        auto script = InputScript::Load(*p.inputFile, error);
+        if (!script) {
             err << "stackrun-sim play: " << error << "\n";
             return 2;
         }
-        source = std::make_unique<FileInput>(std::move(*rows), p.dt);
+        source = std::make_unique<FileInput>(script->Rows(), p.dt);
     } else if (p.bot == "greedy") {
         source = std::make_unique<GreedyBot>();
     } else {
@@ -491,12 +493,13 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     RunWatch watch(world);
     std::string outcome = "timeout";
     std::uint64_t frame = 0;
+    PointerPlayback playback;
     const auto maxFrames = static_cast<std::uint64_t>(std::ceil(p.maxSeconds / p.dt));
     for (; frame < maxFrames; ++frame) {
         double time = static_cast<double>(frame) * p.dt;
-        std::vector<sim::InputRow> rows = source->Rows(world, frame, time);
-        sim::ApplyRows(rows, world.Input());
-        for (const auto& row : rows) record << sim::FormatRow(row) << "\n";
+        std::vector<InputRow> rows = source->Rows(world, frame, time);
+        playback.Apply(rows, world.Input());
+        for (const auto& row : rows) record << FormatInputRow(row) << "\n";
 
         watch.Before(PlayerController::Instance.Get());
         world.Frame(static_cast<float>(p.dt));

@@ -143,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BotAndInput", {"DEMO", "--bot", "greedy", "--input", "x.txt"}, "exclude"},
         BadCase{"MissingInputFile",
                 {"DEMO", "--input", "/nonexistent/run.txt"},
-                "/nonexistent/run.txt: cannot open"},
+                "/nonexistent/run.txt: cannot read"},
         BadCase{"MalformedRow", {"DEMO", "--input", "BADROWS"}, "bad_rows.txt:2: expected"},
-        BadCase{"UnknownPhase", {"DEMO", "--input", "BADPHASE"}, "unknown phase 'press'"},
-        BadCase{"TimesGoBack", {"DEMO", "--input", "BACKWARDS"}, "times must not decrease"},
+        BadCase{"UnknownPhase", {"DEMO", "--input", "BADPHASE"}, "phase must be down, held or up, not 'press'"},
+        BadCase{"TimesGoBack", {"DEMO", "--input", "BACKWARDS"}, "rows must be in time order"},
         BadCase{
             "UnwritableRecord", {"DEMO", "--record", "/nonexistent/dir/rec.txt"}, "cannot write"},
         BadCase{"MalformedScene", {"BADSCENE"}, "bad_scene.json"},

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "platform/desktop/gl_renderer.h"
-#include "platform/desktop/input_script.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/window.h"
+#include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/render/image.h"
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/input_script.h"
+#include "platform/input_script.h"
 
 #include <gtest/gtest.h>
 

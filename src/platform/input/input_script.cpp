@@ -1,6 +1,7 @@
-#include "platform/desktop/input_script.h"
+#include "platform/input_script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -63,11 +64,10 @@ std::optional<double> InputScript::FirstTouch() const {
     return std::nullopt;
 }
 
-void InputScript::Apply(double until, InputState& input) {
+void PointerPlayback::Apply(std::span<const InputRow> rows, InputState& input) {
     if (releaseNext_) input.pointerHeld = false;
     releaseNext_ = false;
-    while (next_ < rows_.size() && rows_[next_].time < until) {
-        const InputRow& row = rows_[next_++];
+    for (const InputRow& row : rows) {
         input.pointerPosition = row.position;
         switch (row.phase) {
             case PointerPhase::Down:
@@ -90,6 +90,22 @@ void InputScript::Apply(double until, InputState& input) {
                 break;
         }
     }
+}
+
+void InputScript::Apply(double until, InputState& input) {
+    std::size_t first = next_;
+    while (next_ < rows_.size() && rows_[next_].time < until) ++next_;
+    playback_.Apply(std::span<const InputRow>(rows_).subspan(first, next_ - first), input);
+}
+
+std::string FormatInputRow(const InputRow& row) {
+    const char* phase = row.phase == PointerPhase::Down ? "down"
+                        : row.phase == PointerPhase::Up ? "up"
+                                                        : "held";
+    char line[128];
+    std::snprintf(line, sizeof line, "%.17g %.9g %.9g %s", row.time,
+                  static_cast<double>(row.position.x), static_cast<double>(row.position.y), phase);
+    return line;
 }
 
 }  // namespace sr
