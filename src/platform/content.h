@@ -194,19 +194,25 @@ template <class T>
 requires std::is_base_of_v<Component, T>
 void ReadValue(const Json& j, Ref<T>& out, ReadContext& ctx);
 
+// A reference to an asset: its path under content/, or null. `kind` names it in errors.
 template <class T>
-requires std::is_base_of_v<Asset, T>
-void ReadValue(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
+void ReadAssetPath(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx, const char* kind) {
     if (j.is_null()) {
         out.reset();
         return;
     }
-    if (!j.is_string()) ctx.Fail("expected an asset path under content/");
+    if (!j.is_string()) ctx.Fail(std::string("expected a ") + kind + " path under content/");
     try {
-        out = AssetDatabase::Get().Load<T>(j.get<std::string>());
+        out = AssetDatabase::Get().template Load<T>(j.get<std::string>());
     } catch (const ContentError& e) {
-        ctx.Fail(std::string("cannot load asset: ") + e.what());
+        ctx.Fail(std::string("cannot load ") + kind + ": " + e.what());
     }
+}
+
+template <class T>
+requires std::is_base_of_v<Asset, T>
+void ReadValue(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
+    ReadAssetPath(j, out, ctx, "asset");
 }
 
 template <class T>
@@ -347,17 +353,8 @@ std::shared_ptr<T> AssetDatabase::Load(const std::string& contentPath) {
 // Templates are checked once, when first referenced, so their errors surface at load time.
 void ValidateTemplate(Template& tmpl, ReadContext& ctx);
 inline void ReadValue(const Json& j, std::shared_ptr<Template>& out, ReadContext& ctx) {
-    if (j.is_null()) {
-        out.reset();
-        return;
-    }
-    if (!j.is_string()) ctx.Fail("expected a template path under content/");
-    try {
-        out = AssetDatabase::Get().Load<Template>(j.get<std::string>());
-    } catch (const ContentError& e) {
-        ctx.Fail(std::string("cannot load template: ") + e.what());
-    }
-    ValidateTemplate(*out, ctx);
+    ReadAssetPath(j, out, ctx, "template");
+    if (out) ValidateTemplate(*out, ctx);
 }
 
 template <class T>

@@ -28,16 +28,7 @@ const Texture::Image& Texture::Pixels() const {
 }
 
 void ReadValue(const Json& j, std::shared_ptr<Texture>& out, ReadContext& ctx) {
-    if (j.is_null()) {
-        out.reset();
-        return;
-    }
-    if (!j.is_string()) ctx.Fail("expected a texture path under content/");
-    try {
-        out = AssetDatabase::Get().Load<Texture>(j.get<std::string>());
-    } catch (const ContentError& e) {
-        ctx.Fail(std::string("cannot load texture: ") + e.what());
-    }
+    ReadAssetPath(j, out, ctx, "texture");
 }
 
 Color Material::GetColor(std::string_view property) const {
