@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/image.h"
 #include "platform/scene.h"
 
 namespace sr {
@@ -19,17 +20,12 @@ class Texture {
   public:
     explicit Texture(std::string contentPath) : path_(std::move(contentPath)) {}
     [[nodiscard]] const std::string& Path() const { return path_; }
-    struct Image {
-        int width = 0;
-        int height = 0;
-        std::vector<unsigned char> rgba;  // rows top first
-    };
     // Decodes the file (once); an unreadable file gives a 1x1 white image and a logged error.
-    [[nodiscard]] const Image& Pixels() const;
+    [[nodiscard]] std::shared_ptr<const Image> Pixels() const;
 
   private:
     std::string path_;
-    mutable std::shared_ptr<Image> image_;
+    mutable std::shared_ptr<const Image> image_;
 };
 void ReadValue(const Json& j, std::shared_ptr<Texture>& out, ReadContext& ctx);
 

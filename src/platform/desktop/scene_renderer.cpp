@@ -44,21 +44,6 @@ std::shared_ptr<const MeshData> SceneRenderer::MeshDataFor(Mesh& mesh) {
     return shared;
 }
 
-std::shared_ptr<const Image> SceneRenderer::ImageFor(const std::shared_ptr<Texture>& texture) {
-    if (!texture) return nullptr;
-    auto it = images_.find(texture.get());
-    if (it != images_.end() && !it->second.texture.expired()) return it->second.image;
-    // Textures released by a reload leave entries behind; drop them while we are here.
-    std::erase_if(images_, [](const auto& e) { return e.second.texture.expired(); });
-    const Texture::Image& pixels = texture->Pixels();
-    auto image = std::make_shared<Image>();
-    image->width = pixels.width;
-    image->height = pixels.height;
-    image->rgba.assign(pixels.rgba.begin(), pixels.rgba.end());
-    images_[texture.get()] = CachedImage{texture, image};
-    return image;
-}
-
 void SceneRenderer::Build(World& world, RenderFrame& frame) {
     frame.Clear();
 
@@ -135,7 +120,7 @@ void SceneRenderer::AddRenderer(World& world, MeshRenderer& renderer, RenderFram
         if (const auto& m = renderer.SharedMaterial()) {
             item.color = m->MainColor();
             item.shadeColor = ShadeOf(*m, item.color);
-            item.texture = ImageFor(m->GetTexture("_MainTex"));
+            if (auto texture = m->GetTexture("_MainTex")) item.texture = texture->Pixels();
             item.transparent = m->transparent || item.color.w < 0.999f;
             item.unlit = m->unlit;
         } else {

@@ -29,13 +29,6 @@ class SceneRenderer {
     void AddRenderer(World& world, MeshRenderer& renderer, RenderFrame& frame);
     void AddCharacter(MeshRenderer& renderer, const Mesh& mesh, RenderFrame& frame);
     void AddShadow(World& world, MeshRenderer& renderer, const Mesh& mesh, RenderFrame& frame);
-    std::shared_ptr<const Image> ImageFor(const std::shared_ptr<Texture>& texture);
-
-    struct CachedImage {
-        std::weak_ptr<Texture> texture;
-        std::shared_ptr<const Image> image;
-    };
-    std::unordered_map<const Texture*, CachedImage> images_;
     CharacterModel characters_;
     std::vector<Vector3> trailPoints_;  // scratch, kept for its capacity
 };

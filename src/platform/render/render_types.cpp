@@ -1,6 +1,4 @@
 // Render data: textures, materials, camera maths, particle simulation, trails, registration.
-#include <stb/stb_image.h>
-
 #include <cmath>
 
 #include "platform/log.h"
@@ -8,23 +6,12 @@
 
 namespace sr {
 
-const Texture::Image& Texture::Pixels() const {
-    if (image_) return *image_;
-    image_ = std::make_shared<Image>();
-    std::string file = AssetDatabase::Get().Resolve(path_).string();
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        Log::Error("texture " + path_ + ": cannot decode " + file);
-        image_->width = image_->height = 1;
-        image_->rgba = {255, 255, 255, 255};
-        return *image_;
-    }
-    image_->width = w;
-    image_->height = h;
-    image_->rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(data);
-    return *image_;
+std::shared_ptr<const Image> Texture::Pixels() const {
+    if (image_) return image_;
+    std::optional<Image> decoded = LoadImage(AssetDatabase::Get().Resolve(path_).string());
+    if (!decoded) decoded = Image{1, 1, {255, 255, 255, 255}};  // LoadImage logged why
+    image_ = std::make_shared<const Image>(std::move(*decoded));
+    return image_;
 }
 
 void ReadValue(const Json& j, std::shared_ptr<Texture>& out, ReadContext& ctx) {
