@@ -176,6 +176,13 @@ class RenderSettings : public WorldSystem {
     static RenderSettings& Of(World& world);  // attaches one on first use
 };
 
+// Sets the scene's sky when its object is created, so a scene can name its own sky material.
+class SceneSky : public Component {
+  public:
+    std::shared_ptr<Material> skybox;
+    void Awake() override { RenderSettings::Of(GetWorld()).skybox = skybox; }
+};
+
 void RegisterRenderTypes();
 
 }  // namespace sr

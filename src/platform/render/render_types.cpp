@@ -211,6 +211,8 @@ void RegisterRenderTypes() {
             .Field("shapeRadius", &ParticleSystem::shapeRadius)
             .Field("spread", &ParticleSystem::spread);
     });
+    r.Register<SceneSky>("SceneSky",
+                         [](TypeBuilder<SceneSky>& t) { t.Field("skybox", &SceneSky::skybox); });
     r.Register<TrailRenderer>("TrailRenderer", [](TypeBuilder<TrailRenderer>& t) {
         t.Field("startColor", &TrailRenderer::startColor)
             .Field("endColor", &TrailRenderer::endColor)
