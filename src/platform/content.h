@@ -226,6 +226,16 @@ void ReadValue(const Json& j, std::vector<T>& out, ReadContext& ctx) {
     }
 }
 
+// Reads a JSON object into a plain record, one reader per key; unknown keys are errors:
+//     ReadRecord(j, ctx, "an event", {{"time", Into(e.time, ctx)}, {"name", Into(e.name, ctx)}});
+using KeyReader = std::function<void(const Json& value)>;
+void ReadRecord(const Json& j, ReadContext& ctx, const char* what,
+                std::initializer_list<std::pair<const char*, KeyReader>> keys);
+template <class T>
+KeyReader Into(T& out, ReadContext& ctx) {
+    return [&out, &ctx](const Json& value) { ReadValue(value, out, ctx); };
+}
+
 template <class E>
 requires std::is_enum_v<E>
 void ReadValue(const Json& j, E& out, ReadContext& ctx) {

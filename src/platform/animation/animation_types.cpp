@@ -145,50 +145,29 @@ void ReadKeys(AnimationClip::Curve& c, const Json& j, ReadContext& ctx) {
 }  // namespace
 
 void ReadValue(const Json& j, AnimationClip::Curve& c, ReadContext& ctx) {
-    if (!j.is_object()) ctx.Fail("expected a curve object");
-    for (auto& [k, v] : j.items()) {
-        PathScope s(ctx, k);
-        if (k == "path")
-            ReadValue(v, c.path, ctx);
-        else if (k == "property") {
-            ReadValue(v, c.property, ctx);
-            if (c.property != "position" && c.property != "rotation" && c.property != "scale")
-                ctx.Fail("property is \"position\", \"rotation\" or \"scale\"");
-        } else if (k == "keys")
-            ReadKeys(c, v, ctx);
-        else
-            ctx.Fail("unknown key '" + k + "'");
-    }
+    ReadRecord(
+        j, ctx, "a curve",
+        {{"path", Into(c.path, ctx)},
+         {"property",
+          [&](const Json& v) {
+              ReadValue(v, c.property, ctx);
+              if (c.property != "position" && c.property != "rotation" && c.property != "scale")
+                  ctx.Fail("property is \"position\", \"rotation\" or \"scale\"");
+          }},
+         {"keys", [&](const Json& v) { ReadKeys(c, v, ctx); }}});
 }
 
 void ReadValue(const Json& j, AnimationClip::Event& e, ReadContext& ctx) {
-    if (!j.is_object()) ctx.Fail("expected an event object");
-    for (auto& [k, v] : j.items()) {
-        PathScope s(ctx, k);
-        if (k == "time")
-            ReadValue(v, e.time, ctx);
-        else if (k == "function")
-            ReadValue(v, e.function, ctx);
-        else
-            ctx.Fail("unknown key '" + k + "'");
-    }
+    ReadRecord(j, ctx, "an event",
+               {{"time", Into(e.time, ctx)}, {"function", Into(e.function, ctx)}});
 }
 
 void ReadValue(const Json& j, Animator::Transition& t, ReadContext& ctx) {
-    if (!j.is_object()) ctx.Fail("expected a transition object");
-    for (auto& [k, v] : j.items()) {
-        PathScope s(ctx, k);
-        if (k == "from")
-            ReadValue(v, t.from, ctx);
-        else if (k == "to")
-            ReadValue(v, t.to, ctx);
-        else if (k == "when")
-            ReadValue(v, t.when, ctx);
-        else if (k == "is")
-            ReadValue(v, t.is, ctx);
-        else
-            ctx.Fail("unknown key '" + k + "'");
-    }
+    ReadRecord(j, ctx, "a transition",
+               {{"from", Into(t.from, ctx)},
+                {"to", Into(t.to, ctx)},
+                {"when", Into(t.when, ctx)},
+                {"is", Into(t.is, ctx)}});
 }
 
 void RegisterAnimationTypes() {

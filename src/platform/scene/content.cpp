@@ -1,4 +1,5 @@
 // Field readers, the type registry and the asset database.
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -162,6 +163,18 @@ Component* ResolveComponentRef(const Json& j, ReadContext& ctx, const std::type_
                  (info ? info->name : std::string(type.name())));
     }
     return c;
+}
+
+void ReadRecord(const Json& j, ReadContext& ctx, const char* what,
+                std::initializer_list<std::pair<const char*, KeyReader>> keys) {
+    if (!j.is_object()) ctx.Fail(std::string("expected ") + what + " object");
+    for (auto& [key, value] : j.items()) {
+        PathScope scope(ctx, key);
+        auto it =
+            std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return key == k.first; });
+        if (it == keys.end()) ctx.Fail("unknown key '" + key + "'");
+        it->second(value);
+    }
 }
 
 // --- type registry ---------------------------------------------------------------------------
