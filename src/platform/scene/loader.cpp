@@ -213,6 +213,8 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
     {
         PathScope scope(ctx, "template");
         ReadValue(j["template"], tmpl, ctx);
+        // A null reference is allowed for template fields, but an instance needs one.
+        if (!tmpl) ctx.Fail("expected a template path under content/");
     }
     // The template's own references resolve inside the template file.
     auto tctx = std::make_unique<ReadContext>(tmpl->AssetPath(), &world_);

@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
             "bad_override",
             R"({"objects":[{"template":"templates/pair.json","components":{"Probe":{"other":"Nowhere"}}}]})",
             "/objects/0/components/Probe/other: no object at path 'Nowhere'"},
-        BadScene{"not_json", R"({"objects":[)", "invalid JSON"}),
+        BadScene{"not_json", R"({"objects":[)", "invalid JSON"},
+        BadScene{"null_template", R"({"objects":[{"template":null}]})",
+                 "/objects/0/template: expected a template path"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoaderTest, UnreadableSceneFileIsAnError) {
