@@ -4,6 +4,7 @@
 // then every field is set, so references may point anywhere in the file. Only a complete,
 // error-free build goes live; on a content error everything built so far is discarded without
 // a single handler having run.
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -60,6 +61,9 @@ class TreeBuilder {
     World& world_;
     std::vector<PendingFields> pending_;
     std::vector<std::unique_ptr<ReadContext>> templateContexts_;
+    // Templates being built by this builder, outermost first: an instance of one of these
+    // inside itself would never end.
+    std::vector<const Template*> instancing_;
 };
 
 const std::vector<std::string>& PlainKeys() {
@@ -215,13 +219,17 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
         ReadValue(j["template"], tmpl, ctx);
         // A null reference is allowed for template fields, but an instance needs one.
         if (!tmpl) ctx.Fail("expected a template path under content/");
+        if (std::find(instancing_.begin(), instancing_.end(), tmpl.get()) != instancing_.end())
+            ctx.Fail("template '" + tmpl->AssetPath() + "' contains itself");
     }
     // The template's own references resolve inside the template file.
     auto tctx = std::make_unique<ReadContext>(tmpl->AssetPath(), &world_);
     ReadContext& templateCtx = *tctx;
     templateContexts_.push_back(std::move(tctx));
     templateCtx.Push("object");
+    instancing_.push_back(tmpl.get());
     SceneObject& o = Build(tmpl->object, parent, templateCtx, "");
+    instancing_.pop_back();
     templateCtx.Pop();
 
     // Overrides from the instancing file, resolved in that file.

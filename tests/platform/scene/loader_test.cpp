@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
             "/objects/0/components/Probe/other: no object at path 'Nowhere'"},
         BadScene{"not_json", R"({"objects":[)", "invalid JSON"},
         BadScene{"null_template", R"({"objects":[{"template":null}]})",
-                 "/objects/0/template: expected a template path"}),
+                 "/objects/0/template: expected a template path"},
+        BadScene{"template_cycle", R"({"objects":[{"template":"templates/loop_a.json"}]})",
+                 "contains itself"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoaderTest, UnreadableSceneFileIsAnError) {
