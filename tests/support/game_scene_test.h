@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -39,9 +41,11 @@ class GameSceneTest : public ::testing::Test {
         Physics::Attach(world);
     }
 
-    // A scene file of the test's own, written beside its other temporary files.
+    // A scene file of the test's own, written beside its other temporary files. The process id
+    // keeps it apart from the same test running at the same time in another process (ctest -j,
+    // another build directory), which would otherwise overwrite it while it is being read.
     static std::string WriteScene(const std::string& name, const std::string& json) {
-        std::string path = ::testing::TempDir() + name;
+        std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
         std::ofstream(path) << json;
         return path;
     }

@@ -6,7 +6,7 @@
 
 #include "support/game_scene_test.h"
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "game/game_types.h"
@@ -27,16 +27,17 @@ class TrackScene : public GameSceneTest {
     // Loads a scene of the standard run set-up plus `pieces` (a JSON array body) on a straight
     // of ground along +z, and runs its first frame.
     void Load(const std::string& name, const std::string& pieces, float groundLength = 60.0f) {
-        std::string path = ::testing::TempDir() + name + ".json";
-        std::ofstream(path) << R"({"type": "Scene", "objects": [
+        std::ostringstream scene;
+        scene << R"({"type": "Scene", "objects": [
             {"name": "Audio", "components": [{"type": "HyperAudioManager"}]},
             {"template": "templates/level_managers.json"},
             {"template": "templates/player.json"},
             {"template": "templates/camera_rig.json",
              "components": {"CameraController": {"Target": "Player"}}},
             {"template": "templates/ground.json", "position": [0, 0, )"
-                            << groundLength / 2 - 5 << R"(], "scale": [40, 1, )" << groundLength
-                            << "]}" << (pieces.empty() ? "" : ",\n") << pieces << "]}";
+              << groundLength / 2 - 5 << R"(], "scale": [40, 1, )" << groundLength << "]}"
+              << (pieces.empty() ? "" : ",\n") << pieces << "]}";
+        const std::string path = WriteScene(name + ".json", scene.str());
         std::string error;
         ASSERT_TRUE(world.LoadSceneNow(path, &error)) << error;
         world.Frame(kFrame);
