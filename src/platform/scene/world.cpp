@@ -193,7 +193,9 @@ void World::SetObjectActive(SceneObject& object, bool active) {
         Component* c = r.Get();
         if (!c || c->destroyed_ || !c->object_->activeInHierarchy_) continue;
         if (!c->awoken_) WakeComponent(*c);
-        if (c->enabled_ && !c->enabledCalled_) EnableComponent(*c);
+        // Awake may have deactivated or destroyed its own object: no enable then.
+        if (c->enabled_ && !c->enabledCalled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
+            EnableComponent(*c);
     }
 }
 

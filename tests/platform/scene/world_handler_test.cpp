@@ -1,0 +1,132 @@
+// Handlers that change the world while the world is calling them: activation, destroys,
+// re-parenting and new components in the middle of a pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/prefs.h"
+#include "probe.h"
+
+namespace sr::test {
+namespace {
+
+// A probe whose handlers run a test-supplied action after journalling.
+class Meddler : public Probe {
+  public:
+    std::function<void(Meddler&)> onAwake, onDisable, onDestroy, onCall;
+    void Awake() override {
+        Probe::Awake();
+        if (onAwake) onAwake(*this);
+    }
+    void OnDisable() override {
+        Probe::OnDisable();
+        if (onDisable) onDisable(*this);
+    }
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        if (onDestroy) onDestroy(*this);
+    }
+    void Call() {
+        if (onCall) onCall(*this);
+    }
+};
+
+// Set before a Meddler wakes, so its Awake can act.
+std::function<void(Meddler&)>& NextAwake() {
+    static std::function<void(Meddler&)> next;
+    return next;
+}
+
+class WakingMeddler : public Meddler {
+  public:
+    WakingMeddler() {
+        label = "m";
+        onAwake = NextAwake();
+    }
+};
+
+class WorldHandlerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterProbeTypes();
+        auto& r = TypeRegistry::Get();
+        r.Register<Meddler>("Meddler",
+                            [](TypeBuilder<Meddler>& t) { t.Call("Call", &Meddler::Call); });
+        r.Inherit<Meddler, Probe>();
+        r.Register<WakingMeddler>("WakingMeddler");
+        r.Inherit<WakingMeddler, Meddler>();
+        Prefs::OpenInMemory();
+        AssetDatabase::Get().SetContentRoot(FixturePath("content"));
+        Journal().clear();
+        NextAwake() = {};
+    }
+    void TearDown() override { NextAwake() = {}; }
+    static int Count(const std::string& entry) {
+        return static_cast<int>(std::count(Journal().begin(), Journal().end(), entry));
+    }
+    World world;
+};
+
+// --- an Awake that hides or destroys its own object --------------------------------------------
+
+enum class WakeBy { ActivatingParent, ActivatingItself, AddingToLiveObject };
+enum class AwakeDoes { Deactivate, Destroy };
+struct HideCase {
+    const char* name;
+    WakeBy wake;
+    AwakeDoes action;
+};
+
+class AwakeHidesItsObjectTest : public WorldHandlerTest,
+                                public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(AwakeHidesItsObjectTest, NoEnableOnAnInactiveObjectAndEnableDisablePair) {
+    const HideCase& hc = GetParam();
+    NextAwake() = [action = hc.action](Meddler& m) {
+        if (action == AwakeDoes::Deactivate)
+            m.Object().SetActive(false);
+        else
+            m.GetWorld().Destroy(m.Object());
+    };
+    SceneObject& parent = world.CreateObject("parent");
+    SceneObject& o = world.CreateObject("o", &parent.GetTransform());
+    Ref<SceneObject> ref = o.SelfRef();
+    switch (hc.wake) {
+        case WakeBy::ActivatingParent:
+            parent.SetActive(false);
+            o.AddComponent<WakingMeddler>();
+            parent.SetActive(true);
+            break;
+        case WakeBy::ActivatingItself:
+            o.SetActive(false);
+            o.AddComponent<WakingMeddler>();
+            o.SetActive(true);
+            break;
+        case WakeBy::AddingToLiveObject:
+            o.AddComponent<WakingMeddler>();
+            break;
+    }
+    EXPECT_EQ(Count("m.Awake"), 1);
+    EXPECT_EQ(Count("m.OnEnable"), 0) << "its object is no longer active";
+    world.Frame(0.02f);
+    if (ref) ref->SetActive(true);
+    world.Frame(0.02f);
+    world.Destroy(parent);
+    world.Frame(0.02f);
+    EXPECT_EQ(Count("m.OnEnable"), Count("m.OnDisable"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AwakeHidesItsObjectTest,
+    ::testing::Values(HideCase{"parent_on_self_off", WakeBy::ActivatingParent,
+                               AwakeDoes::Deactivate},
+                      HideCase{"parent_on_self_gone", WakeBy::ActivatingParent, AwakeDoes::Destroy},
+                      HideCase{"self_on_self_off", WakeBy::ActivatingItself, AwakeDoes::Deactivate},
+                      HideCase{"self_on_self_gone", WakeBy::ActivatingItself, AwakeDoes::Destroy},
+                      HideCase{"added_self_off", WakeBy::AddingToLiveObject, AwakeDoes::Deactivate},
+                      HideCase{"added_self_gone", WakeBy::AddingToLiveObject, AwakeDoes::Destroy}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sr::test
