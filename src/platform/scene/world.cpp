@@ -249,18 +249,22 @@ void World::DestroyNow(SceneObject& object) {
         o->pendingFree_ = true;
         if (o->activeInHierarchy_) {
             o->activeInHierarchy_ = false;
-            for (auto& c : o->components_) {
+            // A copy: handlers may add components to the object.
+            auto components = o->components_;
+            for (auto& c : components) {
                 ++c->routineEpoch_;
                 DisableComponent(*c);
             }
         }
     }
-    for (SceneObject* o : all)
-        for (auto& c : o->components_) {
+    for (SceneObject* o : all) {
+        auto components = o->components_;
+        for (auto& c : components) {
             bool wasAwake = c->awoken_ && !c->destroyed_;
             c->destroyed_ = true;
             if (wasAwake) c->OnDestroy();
         }
+    }
     if (Transform* p = object.transform_.parent_) {
         auto& siblings = p->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_),

@@ -68,7 +68,7 @@ class WorldHandlerTest : public ::testing::Test {
     World world;
 };
 
-// --- an Awake that hides or destroys its own object --------------------------------------------
+// --- an Awake that hides or destroys its own object
 
 enum class WakeBy { ActivatingParent, ActivatingItself, AddingToLiveObject };
 enum class AwakeDoes { Deactivate, Destroy };
@@ -127,6 +127,38 @@ INSTANTIATE_TEST_SUITE_P(
                       HideCase{"added_self_off", WakeBy::AddingToLiveObject, AwakeDoes::Deactivate},
                       HideCase{"added_self_gone", WakeBy::AddingToLiveObject, AwakeDoes::Destroy}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- components added while their object is being destroyed
+
+TEST_F(WorldHandlerTest, ComponentsAddedByDisableAndDestroyHandlersDoNotBreakTheDestroy) {
+    for (bool unload : {false, true}) {
+        SCOPED_TRACE(unload ? "scene unload" : "destroy");
+        Journal().clear();
+        SceneObject& o = world.CreateObject("o");
+        auto add = [](Meddler& m) {
+            for (int i = 0; i < 8; ++i) m.Object().AddComponent<Probe>()->label = "late";
+        };
+        for (const char* label : {"a", "b"}) {
+            auto* m = o.AddComponent<Meddler>();
+            m->label = label;
+            m->onDisable = add;
+            m->onDestroy = add;
+        }
+        Ref<SceneObject> ref = o.SelfRef();
+        world.Frame(0.02f);
+        if (unload) {
+            std::string error;
+            ASSERT_TRUE(world.LoadSceneNow(FixturePath("lifecycle.json"), &error)) << error;
+        } else {
+            world.Destroy(o);
+            world.Frame(0.02f);
+        }
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(Count("a.OnDestroy"), 1);
+        EXPECT_EQ(Count("b.OnDestroy"), 1);
+        EXPECT_EQ(Count("late.Awake"), 0) << "a dying object wakes nothing";
+    }
+}
 
 }  // namespace
 }  // namespace sr::test
