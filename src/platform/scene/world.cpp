@@ -206,7 +206,9 @@ void World::Destroy(SceneObject& object) {
     for (SceneObject* o : all) o->destroyed_ = true;
     if (!object.live_) return;
     SetObjectActive(object, object.activeSelf_);  // inactive at once
-    pendingDestroys_.push_back(object.SelfRef());
+    // Every object marked here goes at the end of the frame, even one re-parented out of this
+    // tree meanwhile; otherwise it would stay destroyed but never freed.
+    for (SceneObject* o : all) pendingDestroys_.push_back(o->SelfRef());
 }
 
 void World::Destroy(Component& component) {
@@ -242,6 +244,7 @@ std::vector<SceneObject*> World::RootObjects() const {
 }
 
 void World::DestroyNow(SceneObject& object) {
+    if (object.pendingFree_) return;  // went with an ancestor
     std::vector<SceneObject*> all;
     MarkLive(object, all);
     for (SceneObject* o : all) {
@@ -265,11 +268,19 @@ void World::DestroyNow(SceneObject& object) {
             if (wasAwake) c->OnDestroy();
         }
     }
-    if (Transform* p = object.transform_.parent_) {
-        auto& siblings = p->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_),
-                       siblings.end());
-        object.transform_.parent_ = nullptr;
+    // Handlers may have re-parented: unlink every freed object from a parent that stays, and
+    // take along objects moved under a freed one, so no live transform points at freed memory.
+    for (SceneObject* o : all) {
+        Transform* p = o->transform_.parent_;
+        if (p && !p->owner_->pendingFree_) {
+            auto& siblings = p->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->transform_),
+                           siblings.end());
+            o->transform_.parent_ = nullptr;
+        }
+        auto children = o->transform_.children_;
+        for (Transform* child : children)
+            if (!child->owner_->pendingFree_) DestroyNow(*child->owner_);
     }
 }
 

@@ -160,5 +160,61 @@ TEST_F(WorldHandlerTest, ComponentsAddedByDisableAndDestroyHandlersDoNotBreakThe
     }
 }
 
+// --- objects moved out of a dying hierarchy
+
+enum class MoveIn { DisableOnDestroy, DestroyHandler, GameplayBeforeFrameEnd, DisableOnUnload };
+struct MoveCase {
+    const char* name;
+    MoveIn when;
+};
+
+class MovedOutOfDoomedTreeTest : public WorldHandlerTest,
+                                 public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MovedOutOfDoomedTreeTest, ChildGoesWithItsTreeAndLeavesNoStaleLink) {
+    const MoveCase& mc = GetParam();
+    SceneObject& holder = world.CreateObject("holder");
+    world.DontDestroyOnLoad(holder);
+    Ref<SceneObject> holderRef = holder.SelfRef();
+    SceneObject& doomed = world.CreateObject("doomed");
+    SceneObject& child = world.CreateObject("child", &doomed.GetTransform());
+    auto* m = child.AddComponent<Meddler>();
+    m->label = "child";
+    auto moveOut = [&holder](Meddler& self) {
+        self.GetTransform().SetParent(&holder.GetTransform(), true);
+    };
+    if (mc.when == MoveIn::DisableOnDestroy || mc.when == MoveIn::DisableOnUnload)
+        m->onDisable = moveOut;
+    if (mc.when == MoveIn::DestroyHandler) m->onDestroy = moveOut;
+    Ref<SceneObject> childRef = child.SelfRef();
+    world.Frame(0.02f);
+
+    if (mc.when == MoveIn::DisableOnUnload) {
+        std::string error;
+        ASSERT_TRUE(world.LoadSceneNow(FixturePath("lifecycle.json"), &error)) << error;
+    } else {
+        world.Destroy(doomed);
+        if (mc.when == MoveIn::GameplayBeforeFrameEnd) moveOut(*m);
+        world.Frame(0.02f);
+    }
+    EXPECT_FALSE(childRef) << "destroyed with the tree it was in";
+    EXPECT_EQ(Count("child.OnDestroy"), 1);
+    ASSERT_TRUE(holderRef);
+    EXPECT_TRUE(holder.GetTransform().Children().empty());
+    // The holder's hierarchy is still walkable.
+    EXPECT_EQ(holder.GetComponentsInChildren<Probe>(true).size(), 0u);
+    world.Destroy(holder);
+    world.Frame(0.02f);
+    EXPECT_FALSE(holderRef);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MovedOutOfDoomedTreeTest,
+    ::testing::Values(MoveCase{"in_disable", MoveIn::DisableOnDestroy},
+                      MoveCase{"in_destroy", MoveIn::DestroyHandler},
+                      MoveCase{"before_frame_end", MoveIn::GameplayBeforeFrameEnd},
+                      MoveCase{"in_disable_on_unload", MoveIn::DisableOnUnload}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace sr::test
