@@ -469,6 +469,7 @@ class World {
     std::vector<Ref<SceneObject>> pendingDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<TimedCall> timedCalls_;
+    std::vector<TimedCall> dueCalls_;  // this pass's calls; cancelling empties their target
     std::vector<RunningRoutine> routines_;
     std::vector<RunningRoutine> newRoutines_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;

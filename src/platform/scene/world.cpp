@@ -297,19 +297,24 @@ void World::Schedule(Component& component, std::string name, float delay) {
 }
 
 void World::Unschedule(const Component& component, std::string_view name) {
-    std::erase_if(timedCalls_, [&](const TimedCall& t) {
+    auto matches = [&](const TimedCall& t) {
         return t.target.Get() == &component && (name.empty() || t.name == name);
-    });
+    };
+    std::erase_if(timedCalls_, matches);
+    // A call already due in the running pass has not run yet: cancel it too.
+    for (auto& t : dueCalls_)
+        if (matches(t)) t.target.Reset();
 }
 
 bool World::IsScheduled(const Component& component, std::string_view name) const {
-    for (auto& t : timedCalls_)
-        if (t.target.Get() == &component && (name.empty() || t.name == name)) return true;
+    for (const auto* list : {&timedCalls_, &dueCalls_})
+        for (auto& t : *list)
+            if (t.target.Get() == &component && (name.empty() || t.name == name)) return true;
     return false;
 }
 
 void World::RunTimedCalls() {
-    std::vector<TimedCall> due;
+    std::vector<TimedCall>& due = dueCalls_;
     std::erase_if(timedCalls_, [&](TimedCall& t) {
         if (!t.target) return true;
         if (t.frameScheduled < time_.frameCount && t.due <= time_.time + kTimeEpsilon) {
@@ -321,11 +326,14 @@ void World::RunTimedCalls() {
     std::stable_sort(due.begin(), due.end(), [](const TimedCall& a, const TimedCall& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
     });
-    for (auto& call : due) {
-        Component* c = call.target.Get();
+    // By index with a target emptied once run: calls may cancel later ones of this pass.
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        Component* c = due[i].target.Get();
+        due[i].target.Reset();
         if (!c || c->destroyed_ || c->object_->destroyed_) continue;
-        if (auto* op = c->Type().FindOperation(call.name)) (*op)(*c);
+        if (auto* op = c->Type().FindOperation(due[i].name)) (*op)(*c);
     }
+    due.clear();
 }
 
 void World::AddRoutine(Component& component, Routine routine) {

@@ -216,5 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"in_disable_on_unload", MoveIn::DisableOnUnload}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- timed calls cancelled by an earlier call of the same pass
+
+TEST_F(WorldHandlerTest, TimedCallCancelledByAnEarlierCallOfTheSamePassDoesNotRun) {
+    SceneObject& o = world.CreateObject("o");
+    auto* canceller = o.AddComponent<Meddler>();
+    auto* target = o.AddComponent<Probe>();
+    canceller->onCall = [target](Meddler&) { target->CancelInvoke("Ping"); };
+    world.Frame(0.02f);
+    canceller->Invoke("Call", 0.01f);
+    target->Invoke("Ping", 0.02f);
+    EXPECT_TRUE(target->IsInvoking("Ping"));
+    world.Frame(0.05f);
+    EXPECT_EQ(target->calls, 0) << "cancelled before its turn came";
+    EXPECT_FALSE(target->IsInvoking("Ping"));
+}
+
 }  // namespace
 }  // namespace sr::test
