@@ -342,8 +342,12 @@ void World::AddRoutine(Component& component, Routine routine) {
                    "' is inactive; the routine was not started");
         return;
     }
+    // The epoch before the first step: a StopAllRoutines or deactivation during that step
+    // stops this routine too.
+    const std::uint64_t epoch = component.routineEpoch_;
     if (!routine.Resume()) return;
-    RunningRoutine r{component.SelfRef(), component.routineEpoch_, std::move(routine)};
+    if (component.routineEpoch_ != epoch) return;
+    RunningRoutine r{component.SelfRef(), epoch, std::move(routine)};
     r.due = time_.time + r.routine.WaitSecondsValue();
     r.frameSuspended = time_.frameCount;
     r.fixedSuspended = time_.fixedStepCount;
@@ -571,16 +575,22 @@ void World::ProcessPendingLoad() {
 }
 
 void World::UnloadScene() {
-    std::vector<Ref<SceneObject>> doomed;
-    for (auto& o : objects_)
-        if (o->live_ && !o->destroyed_ && !o->transform_.parent_ && !o->keepAcrossLoads_)
-            doomed.push_back(o->SelfRef());
-    for (auto& r : doomed)
-        if (SceneObject* o = r.Get()) {
-            if (o->destroyed_) continue;
-            DestroyNow(*o);
-        }
-    RunDestroys();
+    // Handlers of the old scene may create objects while it goes; those belong to the old
+    // scene too. A few rounds catch them without looping forever on a handler that always
+    // creates another.
+    for (int round = 0; round < 8; ++round) {
+        std::vector<Ref<SceneObject>> doomed;
+        for (auto& o : objects_)
+            if (o->live_ && !o->destroyed_ && !o->transform_.parent_ && !o->keepAcrossLoads_)
+                doomed.push_back(o->SelfRef());
+        if (doomed.empty()) break;
+        for (auto& r : doomed)
+            if (SceneObject* o = r.Get()) {
+                if (o->destroyed_) continue;
+                DestroyNow(*o);
+            }
+        RunDestroys();
+    }
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloaded(*this);
 }
 

@@ -232,5 +232,33 @@ TEST_F(WorldHandlerTest, TimedCallCancelledByAnEarlierCallOfTheSamePassDoesNotRu
     EXPECT_FALSE(target->IsInvoking("Ping"));
 }
 
+TEST_F(WorldHandlerTest, ObjectsMadeWhileASceneUnloadsGoWithIt) {
+    SceneObject& o = world.CreateObject("old");
+    auto* m = o.AddComponent<Meddler>();
+    m->onDestroy = [](Meddler& self) { self.GetWorld().CreateObject("made while unloading"); };
+    world.Frame(0.02f);
+    std::string error;
+    ASSERT_TRUE(world.LoadSceneNow(FixturePath("lifecycle.json"), &error)) << error;
+    world.Frame(0.02f);
+    EXPECT_EQ(world.Find("made while unloading"), nullptr);
+    EXPECT_NE(world.Find("A"), nullptr);
+}
+
+TEST_F(WorldHandlerTest, StopAllRoutinesDuringARoutinesFirstStepStopsIt) {
+    SceneObject& o = world.CreateObject("o");
+    auto* probe = o.AddComponent<Probe>();
+    int steps = 0;
+    auto routine = [](Probe* p, int* n) -> Routine {
+        for (;;) {
+            ++*n;
+            p->StopAllRoutines();
+            co_await NextFrame{};
+        }
+    };
+    probe->StartRoutine(routine(probe, &steps));
+    for (int i = 0; i < 3; ++i) world.Frame(0.02f);
+    EXPECT_EQ(steps, 1);
+}
+
 }  // namespace
 }  // namespace sr::test
