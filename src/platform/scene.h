@@ -479,7 +479,6 @@ class World {
     int pendingLoadIndex_ = -1;
     std::string pendingLoadPath_;
     std::uint64_t sequence_ = 0;
-    bool dispatching_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

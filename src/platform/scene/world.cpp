@@ -64,7 +64,6 @@ void World::GoLive(const std::vector<SceneObject*>& roots) {
 
     // Activate every root together so creation handlers run in execution order across them.
     std::vector<Component*> activated;
-    std::vector<std::uint64_t> unused;
     for (SceneObject* root : roots) {
         Transform* parent = root->GetTransform().Parent();
         bool parentActive = parent ? parent->Object().activeInHierarchy_ : true;
@@ -453,7 +452,6 @@ void World::FixedStep() {
 }
 
 void World::Frame(float frameSeconds) {
-    dispatching_ = true;
     ++time_.frameCount;
     float unscaled = std::clamp(frameSeconds, 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = unscaled;
@@ -477,7 +475,6 @@ void World::Frame(float frameSeconds) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
     Prefs::Flush();
     input_.BeginFrame();
-    dispatching_ = false;
 }
 
 void World::RunDestroys() {
