@@ -50,6 +50,7 @@ class Material : public Asset {
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
     bool transparent = false;
     bool unlit = false;
+    float tiling = 0.0f;  // world units per texture repeat; 0 uses the mesh's coordinates
 
     [[nodiscard]] Color GetColor(std::string_view property) const;
     void SetColor(const std::string& property, const Color& c) { colors[property] = c; }

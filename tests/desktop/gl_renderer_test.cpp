@@ -164,6 +164,38 @@ TEST_P(GlRendererTest, TextureIsMultipliedIntoTheMainColour) {
     EXPECT_EQ(renderer->Stats().cachedTextures, 1);
 }
 
+TEST_P(GlRendererTest, WorldTiledTexturesRepeatAcrossAStretchedFace) {
+    // A two-texel texture, dark then light: along one row of the ground, the mesh's own
+    // coordinates stretch it once over the whole 12-unit plane; tiled by the world, it repeats
+    // every unit.
+    auto stripes = std::make_shared<Image>(Image{2, 1, {0, 0, 0, 255, 255, 255, 255, 255}});
+    auto transitions = [&](float tiling) {
+        DemoScene scene;
+        scene.frame.items.resize(1);  // the ground alone
+        scene.frame.shadows.clear();
+        scene.frame.trails.clear();
+        scene.frame.particles.clear();
+        DrawItem& ground = scene.frame.items[0];
+        ground.color = Color(1.0f);
+        ground.unlit = true;
+        ground.texture = stripes;
+        ground.textureTiling = tiling;
+        const Image image = Draw(scene.frame);
+        Keep(image, std::string("tiling_") + std::to_string(static_cast<int>(tiling)) + "_" +
+                        ProfileName(GetParam()));
+        int count = 0;
+        bool wasLight = Brightness(image.At(0, kHeight - 10)) > 0.5f;
+        for (int x = 1; x < kWidth; ++x) {
+            const bool light = Brightness(image.At(x, kHeight - 10)) > 0.5f;
+            count += light != wasLight;
+            wasLight = light;
+        }
+        return count;
+    };
+    EXPECT_LE(transitions(0.0f), 2);
+    EXPECT_GE(transitions(1.0f), 6);
+}
+
 TEST_P(GlRendererTest, UnlitItemsIgnoreTheLightThatShadesLitOnes) {
     DemoScene scene;
     scene.frame.light.direction = {0.0f, 1.0f, 0.0f};  // from below: box tops are in shadow

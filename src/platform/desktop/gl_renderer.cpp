@@ -15,6 +15,7 @@ namespace {
 constexpr GLuint kInstanceModel = 4;
 constexpr GLuint kInstanceColor = 8;
 constexpr GLuint kInstanceShade = 9;
+constexpr GLuint kInstanceTiling = 10;
 
 const void* Offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -223,7 +224,9 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const MeshD
                             Offset(offsetof(MeshInstance, color)));
     gl_.VertexAttribPointer(kInstanceShade, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                             Offset(offsetof(MeshInstance, shade)));
-    for (GLuint slot = kInstanceModel; slot <= kInstanceShade; ++slot) {
+    gl_.VertexAttribPointer(kInstanceTiling, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            Offset(offsetof(MeshInstance, tiling)));
+    for (GLuint slot = kInstanceModel; slot <= kInstanceTiling; ++slot) {
         gl_.EnableVertexAttribArray(slot);
         gl_.VertexAttribDivisor(slot, 1);
     }
@@ -392,8 +395,9 @@ size_t GlRenderer::PrepareMeshes(const RenderFrame& frame) {
     instances_.clear();
     for (uint32_t i : order_) {
         const DrawItem& item = items[i];
-        instances_.push_back(
-            {item.model, item.color, Color(Vector3(item.shadeColor), item.unlit ? 0.0f : 1.0f)});
+        instances_.push_back({item.model, item.color,
+                              Color(Vector3(item.shadeColor), item.unlit ? 0.0f : 1.0f),
+                              Vector4(item.textureTiling, 0.0f, 0.0f, 0.0f)});
     }
     return opaqueCount;
 }

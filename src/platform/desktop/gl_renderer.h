@@ -60,6 +60,7 @@ class GlRenderer {
         Matrix4 model;
         Color color;
         Color shade;
+        Vector4 tiling;  // x: world units per texture repeat, 0 for mesh coordinates
     };
     struct QuadInstance {
         Vector4 centreRadius;

@@ -17,6 +17,7 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iShade;
+layout(location = 10) in vec4 iTiling;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec2 vUv;
@@ -34,7 +35,14 @@ void main() {
     vColor = iColor * aColor;
     vShade = vec4(iShade.rgb, 1.0) * aColor;
     vLighting = iShade.a;  // 1 toon-lit, 0 unlit
-    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    vec4 world = model * vec4(aPosition, 1.0);
+    if (iTiling.x > 0.0) {
+        // World-laid texture: the plane the face turns to, one repeat per iTiling.x units.
+        vec3 n = abs(vNormal);
+        vec2 planar = n.y >= n.x && n.y >= n.z ? world.xz : (n.x >= n.z ? world.zy : world.xy);
+        vUv = planar / iTiling.x;
+    }
+    gl_Position = uViewProjection * world;
 }
 )";
 

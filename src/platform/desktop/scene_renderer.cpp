@@ -123,6 +123,7 @@ void SceneRenderer::AddRenderer(World& world, MeshRenderer& renderer, RenderFram
             if (auto texture = m->GetTexture("_MainTex")) item.texture = texture->Pixels();
             item.transparent = m->transparent || item.color.w < 0.999f;
             item.unlit = m->unlit;
+            item.textureTiling = m->tiling;
         } else {
             item.shadeColor = DefaultShade(item.color);
         }

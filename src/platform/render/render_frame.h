@@ -46,6 +46,9 @@ struct DrawItem {
     std::shared_ptr<const Image> texture;      // "_MainTex", multiplied in; may be empty
     bool transparent = false;  // blended by colour alpha, drawn far to near after the opaque
     bool unlit = false;        // colour times texture, no light or shade
+    // 0: the mesh's own texture coordinates. Above 0: the texture is laid over the world, one
+    // repeat per this many units, on the plane each face turns to (so stretched boxes tile).
+    float textureTiling = 0.0f;
 };
 
 // A camera-facing soft round quad.

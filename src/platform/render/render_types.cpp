@@ -177,6 +177,10 @@ void RegisterRenderTypes() {
             ReadValue(j, m.textures["_MainTex"], ctx);
         });
         t.Field("transparent", &Material::transparent).Field("unlit", &Material::unlit);
+        t.FieldFn("tiling", [](Material& m, const Json& j, ReadContext& ctx) {
+            ReadValue(j, m.tiling, ctx);
+            if (m.tiling < 0) ctx.Fail("tiling is 0 (mesh coordinates) or a positive size");
+        });
     });
     r.Register<MeshRenderer>("MeshRenderer", [](TypeBuilder<MeshRenderer>& t) {
         t.Field("mesh", &MeshRenderer::mesh)
