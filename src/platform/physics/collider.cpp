@@ -45,42 +45,38 @@ namespace {
 bool Positive(float v) {
     return v > 0.0f && v < std::numeric_limits<float>::infinity();
 }
+
+// Shape sizes set from code: a bad one is logged and ignored, so the shape stays valid.
+bool AcceptSize(const Collider& c, const char* type, const char* what, bool ok) {
+    if (!ok)
+        Log::Error(std::string(type) + " on '" + c.Object().Name() + "': " + what +
+                   " must be positive; ignored");
+    return ok;
+}
 }  // namespace
 
 void BoxCollider::SetSize(const Vector3& size) {
-    if (!Positive(size.x) || !Positive(size.y) || !Positive(size.z)) {
-        Log::Error("BoxCollider on '" + Object().Name() + "': size must be positive; ignored");
+    if (!AcceptSize(*this, "BoxCollider", "size",
+                    Positive(size.x) && Positive(size.y) && Positive(size.z)))
         return;
-    }
     size_ = size;
     ShapeChanged();
 }
 
 void SphereCollider::SetRadius(float radius) {
-    if (!Positive(radius)) {
-        Log::Error("SphereCollider on '" + Object().Name() + "': radius must be positive; ignored");
-        return;
-    }
+    if (!AcceptSize(*this, "SphereCollider", "radius", Positive(radius))) return;
     radius_ = radius;
     ShapeChanged();
 }
 
 void CapsuleCollider::SetRadius(float radius) {
-    if (!Positive(radius)) {
-        Log::Error("CapsuleCollider on '" + Object().Name() +
-                   "': radius must be positive; ignored");
-        return;
-    }
+    if (!AcceptSize(*this, "CapsuleCollider", "radius", Positive(radius))) return;
     radius_ = radius;
     ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float height) {
-    if (!Positive(height)) {
-        Log::Error("CapsuleCollider on '" + Object().Name() +
-                   "': height must be positive; ignored");
-        return;
-    }
+    if (!AcceptSize(*this, "CapsuleCollider", "height", Positive(height))) return;
     height_ = height;
     ShapeChanged();
 }
