@@ -370,6 +370,10 @@ class World {
     [[nodiscard]] SceneObject* Find(std::string_view name) const;  // active objects only
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // Visits every component of the live objects (active ones unless includeInactive), in
+    // object order: one pass where a caller looks for several types at once.
+    template <class Fn>
+    void ForEachComponent(Fn&& fn, bool includeInactive = false) const;
     template <class T>
     [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const;
     [[nodiscard]] std::size_t ObjectCount() const;  // live, not destroyed
@@ -533,14 +537,24 @@ T* SceneObject::GetComponentInParent() const {
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
-    std::vector<T*> out;
+template <class Fn>
+void World::ForEachComponent(Fn&& fn, bool includeInactive) const {
     for (auto& o : objects_) {
         if (!o->live_ || o->destroyed_) continue;
         if (!includeInactive && !o->activeInHierarchy_) continue;
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+        for (auto& c : o->components_)
+            if (!c->destroyed_) fn(*c);
     }
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachComponent(
+        [&](Component& c) {
+            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+        },
+        includeInactive);
     return out;
 }
 

@@ -47,12 +47,24 @@ std::shared_ptr<const MeshData> SceneRenderer::MeshDataFor(Mesh& mesh) {
 void SceneRenderer::Build(World& world, RenderFrame& frame) {
     frame.Clear();
 
+    // One pass over the world for everything a frame draws.
     Camera* camera = nullptr;
-    for (Camera* c : world.FindObjectsOfType<Camera>())
-        if (c->IsActiveAndEnabled()) {
-            camera = c;
-            break;
-        }
+    Light* light = nullptr;
+    renderers_.clear();
+    particleSystems_.clear();
+    trails_.clear();
+    world.ForEachComponent([&](Component& c) {
+        if (auto* r = dynamic_cast<MeshRenderer*>(&c))
+            renderers_.push_back(r);
+        else if (auto* ps = dynamic_cast<ParticleSystem*>(&c))
+            particleSystems_.push_back(ps);
+        else if (auto* trail = dynamic_cast<TrailRenderer*>(&c))
+            trails_.push_back(trail);
+        else if (auto* cam = dynamic_cast<Camera*>(&c); cam && !camera && cam->IsActiveAndEnabled())
+            camera = cam;
+        else if (auto* l = dynamic_cast<Light*>(&c); l && !light && l->IsActiveAndEnabled())
+            light = l;
+    });
     if (camera) {
         const Transform& t = camera->GetTransform();
         frame.camera.position = t.Position();
@@ -72,19 +84,17 @@ void SceneRenderer::Build(World& world, RenderFrame& frame) {
     }
 
     frame.light = DirectionalLight{};
-    for (Light* light : world.FindObjectsOfType<Light>())
-        if (light->IsActiveAndEnabled()) {
-            frame.light.direction = light->GetTransform().Forward();
-            frame.light.color = light->color;
-            frame.light.intensity = light->intensity;
-            break;
-        }
+    if (light) {
+        frame.light.direction = light->GetTransform().Forward();
+        frame.light.color = light->color;
+        frame.light.intensity = light->intensity;
+    }
     if (!camera) return;
 
-    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>())
+    for (MeshRenderer* r : renderers_)
         if (r->Enabled() && r->mesh) AddRenderer(world, *r, frame);
 
-    for (ParticleSystem* ps : world.FindObjectsOfType<ParticleSystem>())
+    for (ParticleSystem* ps : particleSystems_)
         for (const ParticleSystem::Particle& p : ps->Particles()) {
             float life = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
             Color c = p.color;
@@ -93,7 +103,7 @@ void SceneRenderer::Build(World& world, RenderFrame& frame) {
             if (c.w > 0.01f && size > 0.0f) frame.particles.push_back({p.position, size, c});
         }
 
-    for (TrailRenderer* trail : world.FindObjectsOfType<TrailRenderer>()) {
+    for (TrailRenderer* trail : trails_) {
         if (!trail->Enabled()) continue;
         const auto& points = trail->Points();
         trailPoints_.clear();

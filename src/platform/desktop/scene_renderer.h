@@ -30,7 +30,11 @@ class SceneRenderer {
     void AddCharacter(MeshRenderer& renderer, const Mesh& mesh, RenderFrame& frame);
     void AddShadow(World& world, MeshRenderer& renderer, const Mesh& mesh, RenderFrame& frame);
     CharacterModel characters_;
-    std::vector<Vector3> trailPoints_;  // scratch, kept for its capacity
+    // Scratch, kept for their capacity: what one pass over the world found this frame.
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<TrailRenderer*> trails_;
+    std::vector<Vector3> trailPoints_;
 };
 
 }  // namespace sr
