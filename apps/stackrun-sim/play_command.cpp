@@ -19,10 +19,10 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/text_parse.h"
 #include "run/moving_obstacle.h"
 #include "run/player_controller.h"
 #include "services/vibration/vibration.h"
-#include "sim_args.h"
 #include "ui/ui_manager.h"
 
 namespace sr {
@@ -94,7 +94,7 @@ std::optional<PlayArgs> ParseArgs(const std::vector<std::string>& args, std::ost
         } else if (a == "--max-seconds") {
             auto v = value();
             if (!v) return std::nullopt;
-            auto s = sim::ParseNumber(*v);
+            auto s = ParseNumber(*v);
             if (!s || !std::isfinite(*s) || *s <= 0 || *s > 86400) {
                 err << "stackrun-sim play: --max-seconds must be a number of seconds in (0, "
                        "86400], not '"
@@ -105,7 +105,7 @@ std::optional<PlayArgs> ParseArgs(const std::vector<std::string>& args, std::ost
         } else if (a == "--dt") {
             auto v = value();
             if (!v) return std::nullopt;
-            auto d = sim::ParseNumber(*v);
+            auto d = ParseNumber(*v);
             if (!d || !std::isfinite(*d) || *d < 1e-4 || *d > 1.0 / 3.0) {
                 err << "stackrun-sim play: --dt must be a number of seconds in [0.0001, 1/3], not '"
                     << *v << "'\n";

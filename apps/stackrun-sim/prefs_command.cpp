@@ -1,7 +1,6 @@
 // The `prefs` verb of the headless tool: dump, read and write preference keys on disk.
 #include "prefs_command.h"
 
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 
 #include "level/preference_codec.h"
 #include "platform/prefs.h"
+#include "platform/text_parse.h"
 
 namespace sr {
 namespace {
@@ -45,11 +45,8 @@ constexpr Verb kVerbs[] = {
 };
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    std::int32_t value = 0;
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return ParseWhole<std::int32_t>(text);
 }
 
 int BadArguments(std::ostream& err, const std::string& message) {

@@ -6,7 +6,7 @@
 #include "game/game_setup.h"
 #include "platform/content.h"
 #include "platform/log.h"
-#include "sim_args.h"
+#include "platform/text_parse.h"
 
 namespace sr {
 namespace {
@@ -39,7 +39,7 @@ int RunRunCommand(const std::vector<std::string>& args, std::ostream& out, std::
         } else if (a == "--frames") {
             auto v = value("--frames");
             if (!v) return 2;
-            auto n = sim::ParseInteger(*v);
+            auto n = ParseWhole<long long>(*v);
             if (!n || *n < 0 || *n > 100000000) {
                 err << "stackrun-sim run: --frames must be a whole number from 0, not '" << *v
                     << "'\n";
@@ -49,7 +49,7 @@ int RunRunCommand(const std::vector<std::string>& args, std::ostream& out, std::
         } else if (a == "--dt") {
             auto v = value("--dt");
             if (!v) return 2;
-            auto d = sim::ParseNumber(*v);
+            auto d = ParseNumber(*v);
             if (!d || !std::isfinite(*d) || *d <= 0 || *d > 1) {
                 err << "stackrun-sim run: --dt must be a number of seconds in (0, 1], not '" << *v
                     << "'\n";

@@ -1,6 +1,6 @@
 #include "platform/desktop/app_options.h"
 
-#include <charconv>
+#include "platform/text_parse.h"
 
 namespace sr {
 namespace {
@@ -8,19 +8,12 @@ namespace {
 constexpr int kMaxSide = 8192;
 constexpr long long kMaxFrames = 100000000;
 
-std::optional<long long> ParseWhole(const std::string& text) {
-    long long v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
-
 // "WxH" with both sides in 1..kMaxSide.
 bool ParseSize(const std::string& text, int& width, int& height) {
     auto x = text.find('x');
     if (x == std::string::npos) return false;
-    auto w = ParseWhole(text.substr(0, x));
-    auto h = ParseWhole(text.substr(x + 1));
+    auto w = ParseWhole<long long>(text.substr(0, x));
+    auto h = ParseWhole<long long>(text.substr(x + 1));
     if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSide || *h > kMaxSide) return false;
     width = static_cast<int>(*w);
     height = static_cast<int>(*h);
@@ -98,7 +91,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         } else if (a == "--frames") {
             const std::string* v = value();
             if (!v) return std::nullopt;
-            auto n = ParseWhole(*v);
+            auto n = ParseWhole<long long>(*v);
             if (!n || *n < 1 || *n > kMaxFrames) {
                 error = "--frames must be a whole number from 1, not '" + *v + "'";
                 return std::nullopt;
