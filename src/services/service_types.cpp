@@ -1,5 +1,9 @@
-// Registers the service components and data assets: the object pool and sound events.
+// Registers the service components and data assets: the object pool, sound events and the
+// rewarded-ad front with its two network wrappers.
 #include "game/game_types.h"
+#include "services/ads/fallback_ads_engine.h"
+#include "services/ads/primary_ads_engine.h"
+#include "services/ads/quorvel_ad_manager.h"
 #include "services/pool/particle_pool.h"
 #include "services/pool/pool.h"
 #include "services/pool/pooled_behaviour.h"
@@ -30,6 +34,21 @@ void RegisterServiceTypes() {
             .Field("clip", &HyperAudioEvent::clip);
     });
     registry.Register<HyperAudioManager>("HyperAudioManager");
+
+    registry.Register<PrimaryAdsEngine>("PrimaryAdsEngine", [](TypeBuilder<PrimaryAdsEngine>& t) {
+        t.Field("rewardedAdId", &PrimaryAdsEngine::rewardedAdId)
+            .Field("testDeviceIds", &PrimaryAdsEngine::testDeviceIds);
+    });
+    registry.Register<FallbackAdsEngine>(
+        "FallbackAdsEngine", [](TypeBuilder<FallbackAdsEngine>& t) {
+            t.Field("gameId", &FallbackAdsEngine::gameId)
+                .Field("testMode", &FallbackAdsEngine::testMode)
+                .Field("rewardedAdId", &FallbackAdsEngine::rewardedAdId);
+        });
+    registry.Register<QuorvelAdManager>("QuorvelAdManager", [](TypeBuilder<QuorvelAdManager>& t) {
+        t.Field("primaryAdsEngine", &QuorvelAdManager::primaryAdsEngine)
+            .Field("fallbackAdsEngine", &QuorvelAdManager::fallbackAdsEngine);
+    });
 }
 
 }  // namespace sr
