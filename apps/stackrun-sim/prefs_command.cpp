@@ -115,9 +115,17 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
     }
 
-    Prefs::Open(dataDir ? *dataDir : Prefs::DefaultDataDir());
-    int status = 0;
     const std::string_view name = verb->name;
+    // Looking never changes the folder: a bad file is reported and left for the game to handle.
+    const bool readOnly = name == "dump" || name == "get" || name == "get-int-array";
+    Prefs::Open(dataDir ? *dataDir : Prefs::DefaultDataDir(),
+                readOnly ? PreferenceStore::Access::ReadOnly : PreferenceStore::Access::ReadWrite);
+    if (readOnly && !Prefs::Store().LoadError().empty()) {
+        err << "prefs: cannot load " << Prefs::Store().FilePath().string() << ": "
+            << Prefs::Store().LoadError() << "\n";
+        return 1;
+    }
+    int status = 0;
     if (name == "dump") {
         nlohmann::json doc = nlohmann::json::object();
         for (const auto& [key, value] : Prefs::Store().All())

@@ -105,6 +105,29 @@ TEST_F(PrefsCommandTest, AbsentKeyExitsOne) {
     }
 }
 
+TEST_F(PrefsCommandTest, LookingAtACorruptStoreReportsItAndLeavesItForTheGame) {
+    fs::create_directories(dir_);
+    const std::string bad = "{\"version\":1,\"ints\":{\"Gem\":";
+    std::ofstream(dir_ / "prefs.json") << bad;
+    for (std::vector<std::string> words :
+         {std::vector<std::string>{"dump"}, {"get", "Gem"}, {"get-int-array", "PCubes"}}) {
+        LogCapture log;
+        const Result r = Run(words);
+        EXPECT_EQ(r.status, 1) << words[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("not valid JSON"), std::string::npos) << r.err;
+        std::ifstream in(dir_ / "prefs.json");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bad);
+    }
+    // Writing starts over from defaults, keeping the bad file beside the new one.
+    EXPECT_EQ(Run({"set-int", "Gem", "3"}).status, 0);
+    EXPECT_EQ(Run({"get", "Gem"}).out, "3\n");
+    std::size_t copies = 0;
+    for (auto& entry : fs::directory_iterator(dir_))
+        copies += entry.path().filename().string().starts_with("prefs.json.corrupt-");
+    EXPECT_EQ(copies, 1u);
+}
+
 TEST_F(PrefsCommandTest, BadArgumentsExitTwoAndChangeNothing) {
     Run({"set-int", "Gem", "5"});
     const std::vector<std::vector<std::string>> bad = {

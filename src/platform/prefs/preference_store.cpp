@@ -1,16 +1,16 @@
 // PreferenceStore: the in-memory map, its JSON file form, loading with corrupt-file recovery and
-// the atomic save (temp file + fsync + rename + directory fsync).
+// the atomic save (exclusive temp file + fsync + rename + directory fsync).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
+#include <random>
 #include <system_error>
 
 #include "platform/log.h"
@@ -124,25 +124,34 @@ std::optional<PreferenceStore::Entries> ParseFile(const std::string& text, std::
     return entries;
 }
 
-// Reads the whole file; nothing when it cannot be read.
-std::optional<std::string> ReadFile(const fs::path& path, std::string& why) {
+// What reading the store file gave: its text, or why not. A path that is not a regular file
+// (a directory, a dangling link) is as bad as text that does not parse; a file we may not or
+// cannot read is not known to be bad at all.
+struct FileRead {
+    enum class Kind { Text, NotAFile, Unreadable } kind;
+    std::string text;  // the contents, or why they could not be read
+};
+
+FileRead ReadFile(const fs::path& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        why = "not a regular file";
-        return std::nullopt;
+    if (!fs::is_regular_file(path, ec)) return {FileRead::Kind::NotAFile, "not a regular file"};
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {FileRead::Kind::Unreadable, ErrnoText()};
+    std::string text;
+    char buffer[1 << 14];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::string why = ErrnoText();
+            ::close(fd);
+            return {FileRead::Kind::Unreadable, why};
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot open: " + ErrnoText();
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        why = "read failed";
-        return std::nullopt;
-    }
-    return text.str();
+    ::close(fd);
+    return {FileRead::Kind::Text, std::move(text)};
 }
 
 std::string TimestampForFileName() {
@@ -201,36 +210,87 @@ bool FsyncDirectory(const fs::path& dir) {
     return ok;
 }
 
+// Temp files are `prefs.json.tmp-<12 hex digits>`; a bare `prefs.json.tmp` is an older save's.
+bool IsTempName(const std::string& fileName) {
+    const std::string prefix =
+        std::string(PreferenceStore::kFileName) + std::string(PreferenceStore::kTempSuffix);
+    return fileName.starts_with(prefix) &&
+           (fileName.size() == prefix.size() || fileName[prefix.size()] == '-');
+}
+
+// Removes temp files of interrupted saves. Only files and links are removed (a link is removed,
+// never followed); anything else by that name is left for its owner.
+void RemoveLeftoverTemps(const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!IsTempName(it->path().filename().string())) continue;
+        std::error_code sec;
+        auto status = it->symlink_status(sec);
+        if (sec || (!fs::is_regular_file(status) && !fs::is_symlink(status))) continue;
+        if (::unlink(it->path().c_str()) == 0)
+            Log::Info("Removed unfinished preference save " + it->path().string());
+    }
+}
+
+// Creates a temp file of a fresh name beside `file`, exclusively: an existing file, link or
+// directory of that name is never opened, followed or truncated. Returns the descriptor or -1.
+int CreateTemp(const fs::path& file, fs::path& temp) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%06x%06x", random() & 0xFFFFFFu,
+                      random() & 0xFFFFFFu);
+        temp = file.string() + std::string(PreferenceStore::kTempSuffix) + suffix;
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
-PreferenceStore PreferenceStore::Open(const fs::path& dir) {
+PreferenceStore PreferenceStore::Open(const fs::path& dir, Access access) {
     PreferenceStore store;
     store.file_ = dir / kFileName;
+    const bool readOnly = access == Access::ReadOnly;
+    if (readOnly) store.saveBlocked_ = "the store was opened read-only";
     std::error_code ec;
 
     // A temp file is only ever complete once renamed; a leftover one is an interrupted save.
-    fs::path temp = store.file_.string() + std::string(kTempSuffix);
-    if (fs::exists(fs::symlink_status(temp, ec))) {
-        if (fs::remove(temp, ec)) Log::Info("Removed unfinished preference save " + temp.string());
-    }
+    if (!readOnly && fs::is_directory(dir, ec)) RemoveLeftoverTemps(dir);
 
     if (!fs::exists(fs::symlink_status(store.file_, ec))) return store;
 
-    std::string why;
-    std::optional<Entries> entries;
-    if (auto text = ReadFile(store.file_, why)) entries = ParseFile(*text, why);
-    if (entries) {
-        store.entries_ = std::move(*entries);
+    const std::string file = store.file_.string();
+    FileRead read = ReadFile(store.file_);
+    if (read.kind == FileRead::Kind::Unreadable) {
+        store.loadError_ = "cannot read it: " + read.text;
+        Log::Error("Cannot read preference file " + file + " (" + read.text +
+                   "); left it as it is" +
+                   (readOnly ? "" : ", so preferences will not be saved this session"));
+        store.saveBlocked_ = "cannot read it, so saving would lose what it holds";
         return store;
     }
+    std::string why = read.text;
+    if (read.kind == FileRead::Kind::Text) {
+        if (auto entries = ParseFile(read.text, why)) {
+            store.entries_ = std::move(*entries);
+            return store;
+        }
+    }
+    store.loadError_ = why;
 
-    if (auto aside = MoveAside(store.file_)) {
-        Log::Error("Corrupt preference file " + store.file_.string() + " (" + why +
-                   "); moved it to " + aside->string() + " and started from defaults");
+    if (readOnly) {
+        Log::Error("Corrupt preference file " + file + " (" + why + "); left it as it is");
+    } else if (auto aside = MoveAside(store.file_)) {
+        Log::Error("Corrupt preference file " + file + " (" + why + "); moved it to " +
+                   aside->string() + " and started from defaults");
     } else {
-        Log::Error("Corrupt preference file " + store.file_.string() + " (" + why +
+        Log::Error("Corrupt preference file " + file + " (" + why +
                    "); could not move it aside, so preferences will not be saved");
-        store.saveBlocked_ = true;
+        store.saveBlocked_ = "it is corrupt and could not be moved aside";
     }
     return store;
 }
@@ -309,8 +369,8 @@ bool PreferenceStore::Save() {
         dirty_ = false;
         return true;
     }
-    if (saveBlocked_) {
-        Log::Error("Not saving preferences over the unreadable file " + file_.string());
+    if (!saveBlocked_.empty()) {
+        Log::Error("Not saving preferences to " + file_.string() + ": " + saveBlocked_);
         return false;
     }
 
@@ -324,7 +384,7 @@ bool PreferenceStore::Save() {
     }
 
     const std::string text = ToFileText() + "\n";
-    const fs::path temp = file_.string() + std::string(kTempSuffix);
+    fs::path temp;
     auto fail = [&](const std::string& step) {
         std::string reason = ErrnoText();
         ::unlink(temp.c_str());
@@ -332,8 +392,13 @@ bool PreferenceStore::Save() {
         return false;
     };
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create " + temp.string());
+    int fd = CreateTemp(file_, temp);
+    if (fd < 0) {
+        std::string reason = ErrnoText();
+        Log::Error("Could not save preferences to " + file_.string() +
+                   ": cannot create a temp file beside it: " + reason);
+        return false;
+    }
     if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
         int saved = errno;
         ::close(fd);

@@ -13,9 +13,9 @@ PreferenceStore& Current() {
 
 }  // namespace
 
-void Prefs::Open(const std::filesystem::path& dir) {
+void Prefs::Open(const std::filesystem::path& dir, PreferenceStore::Access access) {
     Flush();
-    Current() = PreferenceStore::Open(dir);
+    Current() = PreferenceStore::Open(dir, access);
 }
 
 void Prefs::OpenInMemory() {

@@ -1,5 +1,8 @@
-// PreferenceStore: values by kind, the file round trip, interrupted saves and corrupt files.
+// PreferenceStore: values by kind, the file round trip, interrupted saves, corrupt and
+// unreadable files, and what may lie in the folder beside the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -38,13 +41,13 @@ class PreferenceStoreFileTest : public ::testing::Test {
         text << in.rdbuf();
         return text.str();
     }
-    std::vector<fs::path> CorruptCopies() const {
+    std::vector<fs::path> Starting(const std::string& prefix) const {
         std::vector<fs::path> found;
         for (auto& entry : fs::directory_iterator(dir_))
-            if (entry.path().filename().string().starts_with("prefs.json.corrupt-"))
-                found.push_back(entry.path());
+            if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
         return found;
     }
+    std::vector<fs::path> CorruptCopies() const { return Starting("prefs.json.corrupt-"); }
 
     fs::path dir_;
 };
@@ -223,6 +226,86 @@ TEST_F(PreferenceStoreFileTest, UnreadablePathIsMovedAside) {
     EXPECT_EQ(CorruptCopies().size(), 1u);
     store.SetInt("Gem", 3);
     EXPECT_TRUE(store.Save());
+}
+
+TEST_F(PreferenceStoreFileTest, ReadOnlyOpenReportsABadFileAndChangesNothing) {
+    Write(File(), "{\"version\":1,\"ints\":{\"Gem\":4");
+    Write(Temp(), "left by a crash");
+    LogCapture log;
+    PreferenceStore store = PreferenceStore::Open(dir_, PreferenceStore::Access::ReadOnly);
+    EXPECT_TRUE(store.All().empty());
+    EXPECT_EQ(store.LoadError(), "not valid JSON");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find(File().string()), std::string::npos);
+    EXPECT_EQ(Read(File()), "{\"version\":1,\"ints\":{\"Gem\":4");
+    EXPECT_TRUE(fs::exists(Temp()));
+    EXPECT_TRUE(CorruptCopies().empty());
+    store.SetInt("Gem", 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(Read(File()), "{\"version\":1,\"ints\":{\"Gem\":4");
+}
+
+// Root reads every file whatever its mode, so the unreadable case runs as an unprivileged user.
+// The child reports through its exit status: 0 when the store behaved, else the failed check.
+template <class Check>
+int RunUnprivileged(Check check) {
+    if (::geteuid() != 0) return check();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+TEST_F(PreferenceStoreFileTest, UnreadableFileIsReportedAndKeptNotMovedAside) {
+    const std::string saved = "{\"version\":1,\"ints\":{\"Gem\":40}}\n";
+    Write(File(), saved);
+    ::chmod(File().c_str(), 0);
+    ::chmod(dir_.c_str(), 0777);  // so moving it aside would have been possible
+    for (auto access : {PreferenceStore::Access::ReadWrite, PreferenceStore::Access::ReadOnly}) {
+        SCOPED_TRACE(access == PreferenceStore::Access::ReadOnly ? "read-only" : "read-write");
+        int failed = RunUnprivileged([&] {
+            LogCapture log;
+            PreferenceStore store = PreferenceStore::Open(dir_, access);
+            if (!store.All().empty()) return 1;
+            if (log.Errors().size() != 1) return 2;
+            if (log.Errors()[0].find("Cannot read preference file " + File().string()) ==
+                std::string::npos)
+                return 3;
+            if (store.LoadError().find("Permission denied") == std::string::npos) return 4;
+            store.SetInt("Gem", 1);
+            if (store.Save()) return 5;  // saving would replace progress it never saw
+            return 0;
+        });
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(Read(File()), saved);
+        EXPECT_TRUE(CorruptCopies().empty());
+        EXPECT_TRUE(Starting("prefs.json.tmp").empty());
+    }
+}
+
+TEST_F(PreferenceStoreFileTest, SavesNeverFollowOrReuseWhatLiesAtATempPath) {
+    // A link planted at the old fixed temp name, and a directory there, as a crash or another
+    // program might leave them.
+    const fs::path victim = dir_ / "victim.txt";
+    Write(victim, "keep me");
+    fs::create_symlink(victim, Temp());
+    PreferenceStore store = PreferenceStore::Open(dir_);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Temp())));  // the link itself was removed
+    fs::create_directories(Temp() / "inside");
+    fs::create_symlink(victim, dir_ / "prefs.json.tmp-000000000000");
+
+    for (int value : {1, 2, 3}) {
+        store.SetInt("Gem", value);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(PreferenceStore::Open(dir_).GetInt("Gem"), value);
+    }
+    EXPECT_EQ(Read(victim), "keep me");
+    EXPECT_TRUE(fs::is_directory(Temp() / "inside"));  // left for whoever made it
+    EXPECT_EQ(Starting("prefs.json.tmp").size(), 1u);
 }
 
 TEST_F(PreferenceStoreFileTest, FailedSaveIsReportedAndStaysDirty) {
