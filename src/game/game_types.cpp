@@ -1,5 +1,7 @@
 #include "game/game_types.h"
 
+#include "level/level_types.h"
+
 namespace sr {
 
 void RegisterGameTypes() {
@@ -9,6 +11,7 @@ void RegisterGameTypes() {
     RegisterServiceTypes();
     RegisterRunTypes();
     RegisterTrackTypes();
+    RegisterLevelTypes();
 }
 
 }  // namespace sr

@@ -6,7 +6,6 @@
 // that settles onto the real stack at the first pick-up. The UI manager and the controller
 // register their instances before the game manager's start-up, which calls both.
 #include "game/game_types.h"
-#include "level/game_manager.h"
 #include "run/box.h"
 #include "run/camera_controller.h"
 #include "run/player_anim.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr int kCameraOrder = -30;
 constexpr int kUIManagerOrder = -20;
 constexpr int kPlayerOrder = -10;
-constexpr int kGameManagerOrder = 0;
 }  // namespace
 
 void RegisterRunTypes() {
@@ -103,11 +101,9 @@ void RegisterRunTypes() {
             .Call("FinishProgressBar", &UIManager::FinishProgressBar)
             .Call("_OpenWinPanel", &UIManager::_OpenWinPanel)
             .Call("OpenLosePanel", &UIManager::OpenLosePanel)
+            .Call("RestartScene", &UIManager::RestartScene)
+            .Call("LoadNextLevel", &UIManager::LoadNextLevel)
             .Order(kUIManagerOrder);
-    });
-
-    r.Register<GameManager>("GameManager", [](TypeBuilder<GameManager>& t) {
-        t.Call("Vibrate", &GameManager::Vibrate).Order(kGameManagerOrder);
     });
 
     r.Register<CubeUpgrade>("CubeUpgrade", [](TypeBuilder<CubeUpgrade>& t) {

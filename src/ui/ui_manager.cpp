@@ -2,6 +2,7 @@
 // character's mesh.
 #include "ui/ui_manager.h"
 
+#include "level/game_manager.h"
 #include "level/preference_keys.h"
 #include "platform/prefs.h"
 #include "run/player_controller.h"
@@ -55,6 +56,18 @@ void UIManager::OnScreenTouch() {
     if (GameMenu) GameMenu->SetActive(true);
 }
 
+void UIManager::SetFinishStep(Ref<Transform> Step) {
+    FinishStep = std::move(Step);
+    LevelLength = CalculateDistance();
+}
+
+float UIManager::CalculateDistance() const {
+    if (!FinishStep || !PlayerController::Instance) return 0.0f;
+    Vector3 d = PlayerController::Instance->GetTransform().Position() - FinishStep->Position();
+    d.y = 0.0f;
+    return glm::length(d);
+}
+
 void UIManager::FinishProgressBar() {
     IsProgressFinished = true;
 }
@@ -75,6 +88,18 @@ void UIManager::OpenLosePanel() {
     IsLosePanelOpen = true;
     if (LevelBar) LevelBar->SetActive(false);
     if (LosePanel) LosePanel->SetActive(true);
+}
+
+void UIManager::RestartScene() {
+    // The run's gems were credited as they arrived, so this stores them a second time.
+    CurrentGemNum += RoundCollectedGems;
+    Prefs::SetInt(GEMKEY, CurrentGemNum);
+    GetWorld().LoadScene(GetWorld().ActiveSceneIndex());
+}
+
+void UIManager::LoadNextLevel() {
+    Prefs::SetInt(GEMKEY, CurrentGemNum);
+    if (GameManager::Instance) GameManager::Instance->LoadNextLevel();
 }
 
 std::shared_ptr<Mesh> UIManager::GetPlayerMesh() const {

@@ -23,12 +23,14 @@ class UIManager : public Component {
     Ref<SceneObject> GameMenu;   // shown from the first touch
     Ref<SceneObject> LosePanel;
     Ref<SceneObject> LevelBar;  // hidden when a result panel opens
+    Ref<Transform> FinishStep;  // the end of the track for the progress bar; empty: no end
     // The character meshes by shop position, until the character catalogue asset exists.
     std::vector<std::shared_ptr<Mesh>> CharacterMeshes;
 
     int CurrentGemNum = 0;       // the shown balance
     int RoundCollectedGems = 0;  // gems credited to this run
     bool HasStartedGames = false;
+    float LevelLength = 0.0f;  // distance to FinishStep when it was set
 
     // What the result panels were asked for (the panels themselves come with their own types).
     int WinMultiplier = 0;
@@ -51,10 +53,15 @@ class UIManager : public Component {
 
     // --- run and panels
     void OnScreenTouch();
+    void SetFinishStep(Ref<Transform> Step);
+    [[nodiscard]] float CalculateDistance() const;
     void FinishProgressBar();
     void OpenWinPanel(int Multiplier, float Delay);
     void _OpenWinPanel();
     void OpenLosePanel();
+    // --- ways out of the result panels
+    void RestartScene();
+    void LoadNextLevel();
     [[nodiscard]] std::shared_ptr<Mesh> GetPlayerMesh() const;
 };
 
