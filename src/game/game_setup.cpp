@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/game_types.h"
+#include "platform/ads.h"
 #include "platform/engine_types.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -16,6 +17,26 @@ std::filesystem::path ResolveContentRoot(const GameOptions& options) {
     return std::filesystem::path(STACKRUN_SOURCE_DIR) / "content";
 }
 
+namespace {
+
+bool AttachAds(World& world, const GameOptions& options, std::string* error) {
+    constexpr const char* kSettings = "settings/ad_networks.json";
+    ads::AdNetworkSettings settings;
+    if (std::filesystem::exists(AssetDatabase::Get().Resolve(kSettings))) {
+        try {
+            settings = *AssetDatabase::Get().Load<ads::AdNetworkSettings>(kSettings);
+        } catch (const ContentError& e) {
+            if (error) *error = e.what();
+            return false;
+        }
+    }
+    ads::AttachSimulatedAds(
+        world, settings, options.interactiveAds ? ads::AdViewer::Player : settings.headlessViewer);
+    return true;
+}
+
+}  // namespace
+
 bool SetupGame(World& world, const GameOptions& options, std::string* error) {
     RegisterEngineTypes();
     RegisterGameTypes();
@@ -24,6 +45,7 @@ bool SetupGame(World& world, const GameOptions& options, std::string* error) {
         Prefs::Open(options.dataDir ? *options.dataDir : Prefs::DefaultDataDir());
     AttachEngineServices(world);
     RenderSettings::Of(world);
+    if (!AttachAds(world, options, error)) return false;
 
     std::filesystem::path buildFile = AssetDatabase::Get().Resolve("build.json");
     if (!std::filesystem::exists(buildFile)) return true;  // tools may run single scenes

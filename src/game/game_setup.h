@@ -14,14 +14,17 @@ struct GameOptions {
     std::filesystem::path contentRoot;  // empty: $STACKRUN_CONTENT, else the source tree's content/
     std::optional<std::filesystem::path> dataDir;  // empty: the user data directory
     bool openPrefs = true;
+    // Whether the player watches and closes shown ads (the desktop game); otherwise the
+    // headless viewer of content/settings/ad_networks.json does.
+    bool interactiveAds = false;
 };
 
 // The content root the options name, or the default one.
 std::filesystem::path ResolveContentRoot(const GameOptions& options);
 
 // Registers types, sets the content root, opens the preference store and attaches the engine
-// services to `world`. Returns false with a message naming the file when the build list in
-// content/build.json cannot be read.
+// services to `world`, with our simulated ad networks. Returns false with a message naming the file
+// when the build list in content/build.json cannot be read.
 bool SetupGame(World& world, const GameOptions& options, std::string* error);
 
 }  // namespace sr

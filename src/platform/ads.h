@@ -7,6 +7,7 @@
 //                              show's result to its listeners on the main thread
 // [SECTION] Presenter        - plays a shown ad on screen and says whether it was watched through
 // [SECTION] Networks         - the process's installed networks (an engine singleton)
+// [SECTION] Simulated        - our own two networks and the in-game ad overlay they play on
 //
 // The networks installed by default do nothing: the primary never finishes initialising and the
 // fallback is never ready. The game installs our simulated networks (ads/simulated_networks.h);
@@ -17,6 +18,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/content.h"
+
+namespace sr {
+class World;
+}
 
 namespace sr::ads {
 
@@ -136,5 +143,39 @@ class AdNetworks {
     static void Install(std::shared_ptr<PrimaryAdNetwork> primary,
                         std::shared_ptr<FallbackAdNetwork> fallback);
 };
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Simulated
+// ---------------------------------------------------------------------------------------------
+
+// How one simulated network fills and serves.
+struct SimulatedNetworkSettings {
+    float fillRate = 1.0f;                    // chance that a load gets an ad, 0..1
+    float initSeconds = 0.5f;                 // set-up time (primary)
+    float loadSeconds = 1.0f;                 // time a load takes
+    int failFirstLoads = 0;                   // that many loads fail with a network error first
+    float adSeconds = 5.0f;                   // how long an ad plays before it counts as watched
+    std::string headline = "Rewarded video";  // the card's big line
+};
+
+// Who watches a shown ad: the player (who closes it), or, in headless runs, a viewer who
+// watches every ad through or closes every ad early.
+enum class AdViewer { Player, WatchThrough, CloseEarly };
+
+// The simulated networks' settings, content/settings/ad_networks.json:
+//     { "type": "AdNetworkSettings", "primary": { "fillRate": 0.8, "loadSeconds": 1.5 },
+//       "fallback": { "loadSeconds": 2 }, "headlessViewer": "watch" }
+class AdNetworkSettings : public Asset {
+  public:
+    SimulatedNetworkSettings primary;
+    SimulatedNetworkSettings fallback;
+    AdViewer headlessViewer = AdViewer::WatchThrough;  // "watch" or "close-early"
+    int seed = 1;  // the networks' own fill draws; the game's generator is untouched
+};
+void RegisterAdTypes();
+
+// Installs our two simulated networks for `world`, playing their ads on an overlay in it, and
+// uninstalls them when the world goes. The primary one answers from a thread of its own.
+void AttachSimulatedAds(World& world, const AdNetworkSettings& settings, AdViewer viewer);
 
 }  // namespace sr::ads

@@ -1,6 +1,7 @@
 // One line per engine module; each module's header declares its Register...Types().
 #include "platform/engine_types.h"
 
+#include "platform/ads.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/audio_source.h"
@@ -20,8 +21,11 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
     RegisterAudioClipLoader(AssetDatabase::Get());
     RegisterAudioSourceType();
+    ads::RegisterAdTypes();
 }
 
-void AttachEngineServices(World& world) { PhysicsWorld::Of(world); }
+void AttachEngineServices(World& world) {
+    PhysicsWorld::Of(world);
+}
 
 }  // namespace sr
