@@ -11,6 +11,7 @@
 // holds Refs (destroy-aware) or plain pointers for the duration of a call.
 #pragma once
 
+#include <algorithm>
 #include <coroutine>
 #include <cstdint>
 #include <filesystem>
@@ -143,9 +144,18 @@ class Transform {
     [[nodiscard]] const Vector3& LocalPosition() const { return localPosition_; }
     [[nodiscard]] const Quaternion& LocalRotation() const { return localRotation_; }
     [[nodiscard]] const Vector3& LocalScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Changed();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        Changed();
+    }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Changed();
+    }
 
     [[nodiscard]] Vector3 Position() const;
     [[nodiscard]] Quaternion Rotation() const;
@@ -169,10 +179,23 @@ class Transform {
     }
     [[nodiscard]] Matrix4 LocalToWorldMatrix() const;
 
+    // Renewed from the world's counter by every change of the local pose or the parent. The
+    // newest stamp on a transform's ancestor chain (ChainStamp) moves whenever its world pose
+    // may have moved, so a watcher that keeps the value it last saw skips unmoved transforms by
+    // comparing integers.
+    [[nodiscard]] std::uint64_t ChangeStamp() const { return stamp_; }
+    [[nodiscard]] std::uint64_t ChainStamp() const {
+        std::uint64_t newest = stamp_;
+        for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->stamp_);
+        return newest;
+    }
+
   private:
     friend class World;
     friend class SceneObject;
+    void Changed();
     SceneObject* owner_;
+    std::uint64_t stamp_ = 0;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{0.0f};
@@ -397,6 +420,10 @@ class World {
     // left and the current scene keeps running; the error names the file and JSON path.
     bool LoadSceneNow(const std::string& contentPath, std::string* error);
 
+    // --- transform change stamps (Transform::ChangeStamp): the newest one handed out
+    [[nodiscard]] std::uint64_t LastTransformStamp() const { return transformStamp_; }
+    std::uint64_t NextTransformStamp() { return ++transformStamp_; }
+
     // --- the frame
     void Frame(float frameSeconds);
     void ApplicationPause(bool paused);
@@ -483,6 +510,7 @@ class World {
     int pendingLoadIndex_ = -1;
     std::string pendingLoadPath_;
     std::uint64_t sequence_ = 0;
+    std::uint64_t transformStamp_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // zero distance and would otherwise enter again and again. Events go out in pair order (lower
 // collider id first), so runs are reproducible.
 #include <algorithm>
+#include <array>
 
 #include "platform/physics/physics_impl.h"
 
@@ -22,30 +23,6 @@ bool PhysicsWorld::Impl::Reportable(const ColliderSlot& a, const ColliderSlot& b
 
 namespace {
 
-// Calls fn(slot0, slot1, point) for every reportable point of every manifold; with
-// `touchingOnly`, only for points at zero or negative distance.
-template <class Fn>
-void ForEachTouch(btCollisionDispatcher& dispatcher, const PhysicsWorld::Impl& impl,
-                  bool touchingOnly, Fn&& fn) {
-    int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        int n = m->getNumContacts();
-        if (n == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        for (int j = 0; j < n; ++j) {
-            const btManifoldPoint& p = m->getContactPoint(j);
-            if (touchingOnly && p.getDistance() > 0.0f) continue;
-            ColliderSlot* c0 = impl.ColliderAt(o0, p.m_index0);
-            ColliderSlot* c1 = impl.ColliderAt(o1, p.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            if (!PhysicsWorld::Impl::Reportable(*c0, *c1)) continue;
-            fn(*c0, *c1, p);
-        }
-    }
-}
-
 PairKey KeyOf(const ColliderSlot& c0, const ColliderSlot& c1) {
     return c0.id < c1.id ? PairKey{c0.id, c1.id} : PairKey{c1.id, c0.id};
 }
@@ -56,73 +33,85 @@ Vector3 VelocityOf(const ColliderSlot& c) {
 
 }  // namespace
 
-std::vector<EnterEvent> PhysicsWorld::Impl::CollectEnters() {
-    std::vector<PairKey> touchingNow, inContact;
-    touchingNow.reserve(touching.size() + 16);
-    inContact.reserve(touching.size() + 16);
-    ForEachTouch(
-        dispatcher, *this, false,
-        [&](ColliderSlot& c0, ColliderSlot& c1, const btManifoldPoint& p) {
-            PairKey key = KeyOf(c0, c1);
-            if (inContact.empty() || inContact.back() != key) inContact.push_back(key);
-            if (p.getDistance() <= 0.0f && (touchingNow.empty() || touchingNow.back() != key))
-                touchingNow.push_back(key);
-        });
-    auto sortUnique = [](std::vector<PairKey>& v) {
-        std::sort(v.begin(), v.end());
-        v.erase(std::unique(v.begin(), v.end()), v.end());
-    };
-    sortUnique(touchingNow);
-    sortUnique(inContact);
+void PhysicsWorld::Impl::CollectEnters() {
+    // One walk over the manifolds. A pair already touching only needs a point to stay; any other
+    // pair enters at its first point at zero or negative distance, and its event takes every such
+    // point. The buffers are members, so a step allocates nothing once they have grown.
+    ++enterPass;
+    entered.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            ColliderSlot* c0 = ColliderAt(o0, p.m_index0);
+            ColliderSlot* c1 = ColliderAt(o1, p.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            if (!Reportable(*c0, *c1)) continue;
+            const PairKey key = KeyOf(*c0, *c1);
+            auto held =
+                std::lower_bound(touching.begin(), touching.end(), key,
+                                 [](const TouchingPair& t, const PairKey& k) { return t.key < k; });
+            if (held != touching.end() && held->key == key) {
+                held->seenInPass = enterPass;
+                continue;
+            }
+            if (p.getDistance() > 0.0f) continue;
+            EnterEvent* e = nullptr;
+            for (std::size_t k = 0; k < entered.size() && !e; ++k)
+                if (events[entered[k]].key == key) e = &events[entered[k]];
+            if (!e) {
+                entered.push_back(entered.size());
+                if (events.size() < entered.size()) events.emplace_back();
+                e = &events[entered.back()];
+                const bool zeroIsA = c0->id < c1->id;
+                ColliderSlot& a = zeroIsA ? *c0 : *c1;
+                ColliderSlot& b = zeroIsA ? *c1 : *c0;
+                e->key = key;
+                e->a = a.ref;
+                e->b = b.ref;
+                e->bodyA = a.body ? a.body->ref : Ref<Rigidbody>();
+                e->bodyB = b.body ? b.body->ref : Ref<Rigidbody>();
+                e->trigger = a.collider->IsTrigger() || b.collider->IsTrigger();
+                e->velocityA = VelocityOf(a);
+                e->velocityB = VelocityOf(b);
+                e->contactsForA.clear();
+            }
+            if (e->trigger) continue;
+            // Bullet's normal points from body 1 towards body 0.
+            const bool zeroIsA = c0->id < c1->id;
+            Vector3 normal = FromBt(p.m_normalWorldOnB);
+            ContactPoint cp;
+            cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+            cp.normal = zeroIsA ? normal : -normal;
+            cp.separation = p.getDistance();
+            cp.thisCollider = zeroIsA ? c0->collider : c1->collider;
+            cp.otherCollider = zeroIsA ? c1->collider : c0->collider;
+            e->contactsForA.push_back(cp);
+        }
+    }
 
-    std::vector<PairKey> entered, kept, current;
-    std::set_difference(touchingNow.begin(), touchingNow.end(), touching.begin(), touching.end(),
-                        std::back_inserter(entered));
-    std::set_intersection(inContact.begin(), inContact.end(), touching.begin(), touching.end(),
-                          std::back_inserter(kept));
-    std::set_union(entered.begin(), entered.end(), kept.begin(), kept.end(),
-                   std::back_inserter(current));
-    touching = std::move(current);
-    if (entered.empty()) return {};
-
-    // Details only for the new pairs.
-    std::vector<EnterEvent> events(entered.size());
-    for (std::size_t i = 0; i < entered.size(); ++i) events[i].key = entered[i];
-    ForEachTouch(dispatcher, *this, true,
-                 [&](ColliderSlot& c0, ColliderSlot& c1, const btManifoldPoint& p) {
-                     PairKey key = KeyOf(c0, c1);
-                     auto it = std::lower_bound(entered.begin(), entered.end(), key);
-                     if (it == entered.end() || *it != key) return;
-                     EnterEvent& e = events[static_cast<std::size_t>(it - entered.begin())];
-                     bool zeroIsA = c0.id < c1.id;
-                     ColliderSlot& a = zeroIsA ? c0 : c1;
-                     ColliderSlot& b = zeroIsA ? c1 : c0;
-                     if (!e.a) {
-                         e.a = a.ref;
-                         e.b = b.ref;
-                         if (a.body) e.bodyA = a.body->ref;
-                         if (b.body) e.bodyB = b.body->ref;
-                         e.trigger = a.collider->IsTrigger() || b.collider->IsTrigger();
-                         e.velocityA = VelocityOf(a);
-                         e.velocityB = VelocityOf(b);
-                     }
-                     if (e.trigger) return;
-                     // Bullet's normal points from body 1 towards body 0.
-                     Vector3 normal = FromBt(p.m_normalWorldOnB);
-                     ContactPoint cp;
-                     cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-                     cp.normal = zeroIsA ? normal : -normal;
-                     cp.separation = p.getDistance();
-                     cp.thisCollider = a.collider;
-                     cp.otherCollider = b.collider;
-                     e.contactsForA.push_back(cp);
-                 });
-    for (auto& e : events)
+    // Pairs not seen this pass have separated.
+    std::erase_if(touching, [this](const TouchingPair& t) { return t.seenInPass != enterPass; });
+    if (entered.empty()) return;
+    // Events in pair order, deepest contact first.
+    std::sort(entered.begin(), entered.end(),
+              [this](std::size_t x, std::size_t y) { return events[x].key < events[y].key; });
+    for (std::size_t index : entered) {
+        EnterEvent& e = events[index];
         std::stable_sort(e.contactsForA.begin(), e.contactsForA.end(),
                          [](const ContactPoint& x, const ContactPoint& y) {
                              return x.separation < y.separation;
                          });
-    return events;
+        auto at =
+            std::lower_bound(touching.begin(), touching.end(), e.key,
+                             [](const TouchingPair& t, const PairKey& k) { return t.key < k; });
+        touching.insert(at, TouchingPair{e.key, enterPass});
+    }
 }
 
 namespace {
@@ -133,33 +122,38 @@ bool Live(const Ref<Collider>& c) {
 }
 
 // The collider's own object, then its body's object when the collider sits on a child of it.
-std::vector<SceneObject*> Receivers(Collider& c, const Ref<Rigidbody>& body) {
-    std::vector<SceneObject*> out{&c.Object()};
-    if (Rigidbody* rb = body.Get(); rb && &rb->Object() != &c.Object())
-        out.push_back(&rb->Object());
-    return out;
-}
+struct Receivers {
+    std::array<SceneObject*, 2> objects{};
+    std::size_t count = 0;
+    Receivers(Collider& c, const Ref<Rigidbody>& body) {
+        objects[count++] = &c.Object();
+        if (Rigidbody* rb = body.Get(); rb && &rb->Object() != &c.Object())
+            objects[count++] = &rb->Object();
+    }
+    [[nodiscard]] SceneObject* const* begin() const { return objects.data(); }
+    [[nodiscard]] SceneObject* const* end() const { return objects.data() + count; }
+};
 
-Collision MakeCollision(const EnterEvent& e, bool forA) {
-    Collision c;
+// Fills `c` (a reused buffer) with what the receiving side of `e` is told.
+void MakeCollision(const EnterEvent& e, bool forA, Collision& c) {
     const Ref<Collider>& other = forA ? e.b : e.a;
     c.collider = other.Get();
     c.gameObject = &c.collider->Object();
     c.rigidbody = (forA ? e.bodyB : e.bodyA).Get();
     c.relativeVelocity = forA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-    c.contacts = e.contactsForA;
+    c.contacts.assign(e.contactsForA.begin(), e.contactsForA.end());
     if (!forA)
         for (ContactPoint& p : c.contacts) {
             p.normal = -p.normal;
             std::swap(p.thisCollider, p.otherCollider);
         }
-    return c;
 }
 
 }  // namespace
 
-void PhysicsWorld::Impl::DeliverEnters(World& world, const std::vector<EnterEvent>& events) {
-    for (const EnterEvent& e : events) {
+void PhysicsWorld::Impl::DeliverEnters(World& world) {
+    for (std::size_t index : entered) {
+        const EnterEvent& e = events[index];
         for (int side = 0; side < 2; ++side) {
             bool forA = side == 0;
             // A handler may have disabled, deactivated or destroyed either side.
@@ -173,10 +167,10 @@ void PhysicsWorld::Impl::DeliverEnters(World& world, const std::vector<EnterEven
                 }
             } else {
                 if (e.contactsForA.empty()) break;
-                Collision collision = MakeCollision(e, forA);
+                MakeCollision(e, forA, delivered);
                 for (SceneObject* receiver : Receivers(self, forA ? e.bodyA : e.bodyB)) {
                     if (!Live(e.a) || !Live(e.b)) break;
-                    world.CallCollisionEnter(*receiver, collision);
+                    world.CallCollisionEnter(*receiver, delivered);
                 }
             }
         }

@@ -33,6 +33,9 @@ Vector3 FromBt(const btVector3& v);
 Quaternion FromBt(const btQuaternion& q);
 btTransform ToBt(const Pose& p);
 
+// A slot's transform stamp before its first sync.
+inline constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
+
 // What a Bullet object stands for, kept in its user index.
 enum class ObjectKind : int { Body = 1, Collider = 2 };
 
@@ -42,15 +45,17 @@ struct ColliderSlot {
     std::uint64_t id = 0;
     Collider* collider = nullptr;
     Ref<Collider> ref;
-    BodySlot* body = nullptr;       // attached body, nullptr when static
-    bool attached = false;          // attachment resolved at least once
-    std::uint64_t chainKey = 0;     // ancestor chain when the attachment was resolved
-    std::uint64_t attachEpoch = 0;  // body set when the attachment was resolved
+    BodySlot* body = nullptr;                  // attached body, nullptr when static
+    bool attached = false;                     // attachment resolved at least once
+    std::uint64_t chainKey = 0;                // ancestor chain when the attachment was resolved
+    std::uint64_t attachEpoch = 0;             // body set when the attachment was resolved
+    std::uint64_t attachStamp = kNeverSynced;  // chain stamp when the attachment was checked
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // standalone: static or trigger
     bool inWorld = false;
-    bool dirty = true;  // shape or object needs rebuilding
-    Pose synced;        // the transform's pose the standalone object was placed at
+    bool dirty = true;                   // shape or object needs rebuilding
+    Pose synced;                         // the transform's pose the standalone object was placed at
+    std::uint64_t stamp = kNeverSynced;  // chain stamp of that pose
     btTransform centerOffset = btTransform::getIdentity();  // shape frame in the object frame
     int childIndex = -1;  // index in the body's compound, -1 when not a compound child
 };
@@ -66,6 +71,7 @@ struct BodySlot {
     bool inWorld = false;
     bool dirty = true;  // shape, mass or flags need rebuilding
     Pose synced;        // the transform's pose the body was last placed at or wrote back
+    std::uint64_t stamp = kNeverSynced;  // chain stamp of that pose
     Vector3 preStepVelocity{0.0f};
 };
 
@@ -84,6 +90,12 @@ struct PairKey {
     std::uint64_t a = 0;
     std::uint64_t b = 0;
     auto operator<=>(const PairKey&) const = default;
+};
+
+// A pair in contact, and the last enter pass whose manifolds still held a point of it.
+struct TouchingPair {
+    PairKey key;
+    std::uint64_t seenInPass = 0;
 };
 
 // A pair that started touching this step, seen from its lower-id side `a`.
@@ -109,8 +121,10 @@ struct PhysicsWorld::Impl {
     using BodySlot = physics_detail::BodySlot;
     using ColliderSlot = physics_detail::ColliderSlot;
 
-    explicit Impl(const Vector3& gravity);
+    Impl(World& world, const Vector3& gravity);
     ~Impl();
+
+    World& world;
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -122,13 +136,23 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodySlot>> bodies;          // by id
     std::vector<std::unique_ptr<ColliderSlot>> colliders;   // by id
     std::vector<physics_detail::ConstantForceSlot> forces;  // by registration
-    std::vector<physics_detail::PairKey> touching;          // sorted; pairs in contact
+    std::vector<physics_detail::TouchingPair> touching;     // sorted by key; pairs in contact
+    // The last step's new pairs: events[entered[i]], in pair order. Both buffers are reused.
+    std::vector<physics_detail::EnterEvent> events;
+    std::vector<std::size_t> entered;
+    std::uint64_t enterPass = 0;
+    Collision delivered;  // reused for each collision handed to the handlers
     std::uint64_t nextId = 0;
     std::uint64_t attachEpoch = 1;  // bumped whenever the set of bodies changes
     bool structureDirty = true;
+    // The world's newest transform stamp when every attachment was last checked and when every
+    // pose was last synced: while it has not moved, no transform has, and the pass is skipped.
+    std::uint64_t attachmentsCheckedAt = physics_detail::kNeverSynced;
+    std::uint64_t posesSyncedAt = physics_detail::kNeverSynced;
 
     // Structure: attachments, shapes and Bullet objects brought up to date.
     void Flush();
+    void SweepDeadSlots();
     void ResolveAttachment(ColliderSlot& c);
     void BuildBody(BodySlot& b);
     void BuildStandalone(ColliderSlot& c);
@@ -141,8 +165,8 @@ struct PhysicsWorld::Impl {
     void WriteBack();
 
     // Events: the pairs that started touching in the last step, then their handlers.
-    std::vector<physics_detail::EnterEvent> CollectEnters();
-    static void DeliverEnters(World& world, const std::vector<physics_detail::EnterEvent>& events);
+    void CollectEnters();
+    void DeliverEnters(World& world);
     static bool Reportable(const ColliderSlot& a, const ColliderSlot& b);
 
     BodySlot* FindBody(const Rigidbody& rb);

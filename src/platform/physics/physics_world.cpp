@@ -44,7 +44,7 @@ void EraseSlot(std::vector<std::unique_ptr<Slot>>& slots, const Slot* slot) {
 
 // --- Bullet world ----------------------------------------------------------------------------
 
-PhysicsWorld::Impl::Impl(const Vector3& gravity) {
+PhysicsWorld::Impl::Impl(World& w, const Vector3& gravity) : world(w) {
     dynamics.setGravity(ToBt(gravity));
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders sleep and get their bounds refreshed by hand when they move.
@@ -126,7 +126,7 @@ void PhysicsWorld::Impl::RemoveColliderFromWorld(ColliderSlot& c) {
 }
 
 void PhysicsWorld::Impl::ForgetPairsOf(std::uint64_t id) {
-    std::erase_if(touching, [id](const PairKey& k) { return k.a == id || k.b == id; });
+    std::erase_if(touching, [id](const TouchingPair& t) { return t.key.a == id || t.key.b == id; });
 }
 
 void PhysicsWorld::Impl::ResolveAttachment(ColliderSlot& c) {
@@ -143,12 +143,14 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderSlot& c) {
     }
     c.body = body;
     c.dirty = true;
+    structureDirty = true;
 }
 
 void PhysicsWorld::Impl::BuildStandalone(ColliderSlot& c) {
     Collider& col = *c.collider;
     Pose pose = WorldPose(col.GetTransform());
     c.synced = pose;
+    c.stamp = col.GetTransform().ChainStamp();
     c.centerOffset = CenterOffset(col, pose.scale);
     c.childIndex = -1;
     if (!c.object) c.object = std::make_unique<btCollisionObject>();
@@ -256,10 +258,11 @@ void PhysicsWorld::Impl::BuildBody(BodySlot& b) {
     dynamics.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     b.synced = pose;
+    b.stamp = rb.GetTransform().ChainStamp();
     b.dirty = false;
 }
 
-void PhysicsWorld::Impl::Flush() {
+void PhysicsWorld::Impl::SweepDeadSlots() {
     // Components destroyed without their disable handler (world teardown) leave empty slots.
     std::erase_if(colliders, [this](const std::unique_ptr<ColliderSlot>& c) {
         if (c->ref) return false;
@@ -279,18 +282,23 @@ void PhysicsWorld::Impl::Flush() {
             if (c->body == b.get()) c->body = nullptr, c->attached = false;
         return true;
     });
+}
 
+void PhysicsWorld::Impl::Flush() {
+    if (!structureDirty && attachmentsCheckedAt == world.LastTransformStamp()) return;
+    if (structureDirty) SweepDeadSlots();
+    // A collider's body changes with the set of bodies or with its ancestor chain; an unmoved
+    // chain has kept its ancestors.
     for (auto& c : colliders) {
+        const std::uint64_t stamp = c->collider->GetTransform().ChainStamp();
+        if (c->attached && c->attachEpoch == attachEpoch && c->attachStamp == stamp) continue;
+        c->attachStamp = stamp;
         if (!c->attached || c->attachEpoch != attachEpoch ||
             c->chainKey != ChainKey(c->collider->GetTransform()))
             ResolveAttachment(*c);
     }
-    if (!structureDirty) {
-        bool any = false;
-        for (auto& c : colliders) any = any || c->dirty;
-        for (auto& b : bodies) any = any || b->dirty;
-        if (!any) return;
-    }
+    attachmentsCheckedAt = world.LastTransformStamp();
+    if (!structureDirty) return;
     for (auto& c : colliders) {
         if (!c->dirty) continue;
         RemoveColliderFromWorld(*c);
@@ -314,7 +322,8 @@ void PhysicsWorld::Impl::Flush() {
 
 // --- the system ------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(gravity_)) {}
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), impl_(std::make_unique<Impl>(world, gravity_)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -350,8 +359,8 @@ void PhysicsWorld::FixedStep(World& world, float step) {
     }
     impl_->dynamics.stepSimulation(step, 0, step);
     impl_->WriteBack();
-    auto events = impl_->CollectEnters();
-    Impl::DeliverEnters(world, events);
+    impl_->CollectEnters();
+    impl_->DeliverEnters(world);
 }
 
 void PhysicsWorld::SceneUnloaded(World& /*world*/) {

@@ -48,9 +48,17 @@ namespace sr {
 using namespace physics_detail;
 
 void PhysicsWorld::Impl::SyncTransforms() {
+    const std::uint64_t newest = world.LastTransformStamp();
+    if (posesSyncedAt == newest) return;
+    // A transform whose chain stamp is the one last synced has not moved; only the others pay
+    // for a world pose.
     for (auto& b : bodies) {
         if (!b->inWorld) continue;
-        Pose pose = WorldPose(b->rigidbody->GetTransform());
+        const Transform& t = b->rigidbody->GetTransform();
+        const std::uint64_t stamp = t.ChainStamp();
+        if (stamp == b->stamp) continue;
+        b->stamp = stamp;
+        Pose pose = WorldPose(t);
         if (pose == b->synced) continue;
         b->synced = pose;
         btTransform placed = ToBt(pose) * b->comOffset;
@@ -62,7 +70,11 @@ void PhysicsWorld::Impl::SyncTransforms() {
     }
     for (auto& c : colliders) {
         if (!c->inWorld || !c->object) continue;
-        Pose pose = WorldPose(c->collider->GetTransform());
+        const Transform& t = c->collider->GetTransform();
+        const std::uint64_t stamp = t.ChainStamp();
+        if (stamp == c->stamp) continue;
+        c->stamp = stamp;
+        Pose pose = WorldPose(t);
         if (pose == c->synced) continue;
         if (pose.scale != c->synced.scale) {
             // The shape's extents follow the scale: rebuild it before the next query.
@@ -74,6 +86,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
         c->object->setInterpolationWorldTransform(c->object->getWorldTransform());
         dynamics.updateSingleAabb(c->object.get());
     }
+    posesSyncedAt = newest;
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -85,6 +98,7 @@ void PhysicsWorld::Impl::WriteBack() {
                                  glm::normalize(FromBt(objectPose.getRotation())));
         // What the transform now reports, so only a later change counts as a move.
         b->synced = WorldPose(t);
+        b->stamp = t.ChainStamp();
     }
 }
 

@@ -64,7 +64,12 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
             localScale_ = worldScale;
         }
     }
+    Changed();
     owner_->GetWorld().SetObjectActive(*owner_, owner_->ActiveSelf());
+}
+
+void Transform::Changed() {
+    stamp_ = owner_->GetWorld().NextTransformStamp();
 }
 
 Vector3 Transform::Position() const {
@@ -81,10 +86,12 @@ Vector3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Changed();
 }
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world;
+    Changed();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -94,6 +101,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 void Transform::Rotate(const Vector3& localAxis, float degrees) {
     localRotation_ = glm::normalize(localRotation_ * AngleAxis(degrees, localAxis));
+    Changed();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

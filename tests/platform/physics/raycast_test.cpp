@@ -128,5 +128,31 @@ TEST_F(RaycastTest, QueriesSeeTransformsMovedSinceTheLastStep) {
     EXPECT_EQ(again->collider, hit->collider);
 }
 
+TEST_F(RaycastTest, QueriesSeeCollidersMovedByAnAncestorOrByReparenting) {
+    // Only transforms whose chain changed are synced; a move or a re-parent further up counts.
+    SceneObject& rig = scene.world.CreateObject("Rig");
+    SceneObject& far = scene.world.CreateObject("Far");
+    far.GetTransform().SetPosition({0.0f, 6.0f, 0.0f});
+    SceneObject& plate = scene.world.CreateObject("Plate", &rig.GetTransform());
+    plate.SetLayer(7);
+    plate.GetTransform().SetLocalPosition({50.0f, 0.0f, 0.0f});
+    plate.AddComponent<BoxCollider>()->SetSize({2.0f, 0.2f, 2.0f});
+    scene.Steps(2);
+    EXPECT_FALSE(scene.Physics().Raycast(above, down, kInfiniteDistance, Layers({7})));
+
+    rig.GetTransform().SetPosition({-50.0f, 2.0f, 0.0f});
+    auto hit = scene.Physics().Raycast(above, down, kInfiniteDistance, Layers({7}));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 10.0f - 2.1f, 1e-3f);
+
+    scene.Steps(1);
+    plate.GetTransform().SetParent(&far.GetTransform(), false);
+    EXPECT_FALSE(scene.Physics().Raycast(above, down, kInfiniteDistance, Layers({7})));
+    plate.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    hit = scene.Physics().Raycast(above, down, kInfiniteDistance, Layers({7}));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 10.0f - 6.1f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace sr::test
