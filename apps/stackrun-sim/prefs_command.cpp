@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "level/preference_codec.h"
+#include "platform/command_line.h"
 #include "platform/prefs.h"
 #include "platform/text_parse.h"
 
@@ -66,20 +67,12 @@ std::string ArrayText(const std::vector<std::int32_t>& array) {
 }  // namespace
 
 int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::string> dataDir;
     std::vector<std::string> words;
     bool help = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data-dir") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return BadArguments(err, "--data-dir needs a directory");
-            dataDir = args[++i];
-        } else if (args[i] == "--help" || args[i] == "-h") {
-            help = true;
-        } else {
-            words.push_back(args[i]);
-        }
-    }
+    CommandLine cl;
+    cl.Help(help).Text("--data-dir", dataDir).Operands(words, words.max_size(), true);
+    if (std::string error; !cl.Parse(args, error)) return BadArguments(err, error);
 
     if (words.empty()) {
         if (help) {
@@ -118,7 +111,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     const std::string_view name = verb->name;
     // Looking never changes the folder: a bad file is reported and left for the game to handle.
     const bool readOnly = name == "dump" || name == "get" || name == "get-int-array";
-    Prefs::Open(dataDir ? *dataDir : Prefs::DefaultDataDir(),
+    Prefs::Open(dataDir ? std::filesystem::path(*dataDir) : Prefs::DefaultDataDir(),
                 readOnly ? PreferenceStore::Access::ReadOnly : PreferenceStore::Access::ReadWrite);
     if (readOnly && !Prefs::Store().LoadError().empty()) {
         err << "prefs: cannot load " << Prefs::Store().FilePath().string() << ": "

@@ -37,6 +37,24 @@ bool AttachAds(World& world, const GameOptions& options, std::string* error) {
 
 }  // namespace
 
+void AddGameOptions(CommandLine& commandLine, GameOptions& options) {
+    commandLine
+        .Value("--data-dir",
+               [&options](const std::string& v) -> std::optional<std::string> {
+                   options.dataDir = v;
+                   return std::nullopt;
+               })
+        .Value("--content", [&options](const std::string& v) -> std::optional<std::string> {
+            options.contentRoot = v;
+            return std::nullopt;
+        });
+}
+
+void AddFrameTimeOption(CommandLine& commandLine, double& seconds) {
+    commandLine.Number("--dt", seconds, kMinFrameSeconds, kMaxFrameSeconds,
+                       "a number of seconds in [0.0001, 1/3]");
+}
+
 bool SetupGame(World& world, const GameOptions& options, std::string* error) {
     RegisterEngineTypes();
     RegisterGameTypes();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/command_line.h"
 #include "platform/scene.h"
 
 namespace sr {
@@ -18,6 +19,15 @@ struct GameOptions {
     // headless viewer of content/settings/ad_networks.json does.
     bool interactiveAds = false;
 };
+
+// The headless tools' shared flags: `--content DIR` and `--data-dir DIR` into `options`.
+void AddGameOptions(CommandLine& commandLine, GameOptions& options);
+
+// `--dt SECONDS`, the fixed frame time of a headless run: one range for every verb. Longer
+// frames would only be clamped by the world (at most 1/3 s of game time per frame).
+inline constexpr double kMinFrameSeconds = 1e-4;
+inline constexpr double kMaxFrameSeconds = 1.0 / 3.0;
+void AddFrameTimeOption(CommandLine& commandLine, double& seconds);
 
 // The content root the options name, or the default one.
 std::filesystem::path ResolveContentRoot(const GameOptions& options);

@@ -4,11 +4,8 @@
 
 namespace sr {
 
+// Calls each folder's Register...Types() (declared in its own <folder>_types.h) and sets the
+// execution orders that tie the folders' managers together.
 void RegisterGameTypes();
-
-// One per area; each is defined beside the types it registers.
-void RegisterRunTypes();    // src/run: controller, box stack, character, camera; managers they call
-void RegisterTrackTypes();  // src/run: track pieces
-void RegisterServiceTypes();  // src/services: pool, sound events
 
 }  // namespace sr

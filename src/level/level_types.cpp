@@ -1,6 +1,6 @@
-// Registers the game manager with its generator data and the boot loader. The game manager
-// runs its start-up after the UI manager and the player controller have registered (their
-// orders are below 0), since it calls both.
+// Registers the level flow's components: the game manager with its generator data, and the boot
+// loader. (Its execution order, after the UI manager and the controller, is set where the
+// folders are wired together, in game/game_types.cpp.)
 #include "level/level_types.h"
 
 #include "level/game_manager.h"
@@ -8,10 +8,6 @@
 #include "platform/content.h"
 
 namespace sr {
-
-namespace {
-constexpr int kGameManagerOrder = 0;
-}
 
 void RegisterLevelTypes() {
     auto& r = TypeRegistry::Get();
@@ -35,8 +31,7 @@ void RegisterLevelTypes() {
             .Call("LoadNextLevel", &G::LoadNextLevel)
             .Call("NextGroundColor", &G::NextGroundColor)
             .Call("NextSkyColor", &G::NextSkyColor)
-            .Call("ClearPrefs", &G::ClearPrefs)
-            .Order(kGameManagerOrder);
+            .Call("ClearPrefs", &G::ClearPrefs);
     });
 
     r.Register<LoadMenu>("LoadMenu", [](TypeBuilder<LoadMenu>& t) {

@@ -1,14 +1,17 @@
 // Every preference key the game stores, in one place, grouped by the class that owns it and
-// under the constant name that class uses. A key's text is written once: classes that exist
-// declare their own constant and it is re-exported here; the others are written here until
-// their class takes them over, e.g.
-//   static constexpr std::string_view CurrentItemKey = keys::ShopMenu::CurrentItemKey;
+// under the constant name that class uses. A key's text is written once, beside its class: this
+// header only re-exports those constants. Keys of classes still to come are written here until
+// their class takes them over (then the line here becomes a re-export). A class reads a key from
+// the class that owns it; only a key still written here is read through this header, so the
+// header adds no include cycle between the folders.
 #pragma once
 
 #include <string_view>
 
 #include "level/game_manager.h"
+#include "services/remote/remote_integer.h"
 #include "shop/cube_upgrade.h"
+#include "shop/shop_menu.h"
 #include "ui/ui_manager.h"
 
 namespace sr::keys {
@@ -24,8 +27,8 @@ inline constexpr std::string_view GEMKEY = sr::UIManager::GEMKEY;
 }  // namespace UIManager
 
 namespace ShopMenu {
-inline constexpr std::string_view CurrentItemKey = "CurrentPlayerMesh";  // int, selected character
-inline constexpr std::string_view PurchasedKeys = "PCharacters";  // int array, owned characters
+inline constexpr std::string_view CurrentItemKey = sr::ShopMenu::CurrentItemKey;
+inline constexpr std::string_view PurchasedKeys = sr::ShopMenu::PurchasedKeys;
 }  // namespace ShopMenu
 
 namespace CubeShopMenu {
@@ -48,6 +51,6 @@ inline constexpr std::string_view VibrationKey = "Vibrate";  // int, 1 = on, any
 // Keys whose owners declare no constant of their own.
 inline constexpr std::string_view IsRateDoneKey = "isRateDone";  // RateUs, bool via the codec
 // A remote value caches its last delivered integer under this prefix + its remote key.
-inline constexpr std::string_view RemoteKeyPrefix = "remote_";
+inline constexpr std::string_view RemoteKeyPrefix = sr::RemoteInteger::KeyPrefix;
 
 }  // namespace sr::keys

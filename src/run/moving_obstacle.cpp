@@ -26,4 +26,23 @@ void MovingObstacle::Update() {
         Right = true;
 }
 
+Vector3 MovingObstacle::PositionAt(float seconds) const {
+    if (!(Duration > 0.0f)) return GetTransform().Position();
+    float t = time;
+    bool right = Right;
+    float remaining = seconds * Speed;  // in units of `time`
+    for (int guard = 0; guard < 64 && remaining > 0.0f; ++guard) {
+        float room = right ? Duration - t : t;
+        if (remaining <= room) {
+            t += right ? remaining : -remaining;
+            remaining = 0.0f;
+        } else {
+            remaining -= room;
+            t = right ? Duration : 0.0f;
+            right = !right;
+        }
+    }
+    return Lerp(StartPos, EndPos, t / Duration);
+}
+
 }  // namespace sr

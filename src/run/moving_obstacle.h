@@ -20,6 +20,10 @@ class MovingObstacle : public Component {
 
     void Start() override;
     void Update() override;
+
+    // Where the obstacle will stand `seconds` of game time from now, by the same rule as Update
+    // (reversing at the ends). Before Start, or without a sweep, where it stands now.
+    [[nodiscard]] Vector3 PositionAt(float seconds) const;
 };
 
 }  // namespace sr

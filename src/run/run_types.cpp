@@ -1,28 +1,21 @@
-// Registers the run's components (controller and box stack, character rig, camera rig) and the
-// pieces of the managers and services they call, under the names content uses.
-//
-// Execution order: the camera rig starts before the controller, so the controller's 50-box
-// opening zoom outlives the rig's own reset of its zoom target and the run opens on a wide shot
-// that settles onto the real stack at the first pick-up. The UI manager and the controller
-// register their instances before the game manager's start-up, which calls both.
-#include "game/game_types.h"
+// Registers the run's components: the controller and its box stack, the character rig, the
+// camera rig and the track pieces.
+#include "run/run_types.h"
+
 #include "run/box.h"
 #include "run/camera_controller.h"
+#include "run/check_point.h"
+#include "run/finish_step.h"
+#include "run/magnet.h"
+#include "run/moving_obstacle.h"
 #include "run/player_anim.h"
 #include "run/player_controller.h"
+#include "run/progress_end.h"
+#include "run/turn_point.h"
 #include "services/remote/remote_integer.h"
 #include "services/sound/hyper_audio_event.h"
-#include "services/vibration/vibration.h"
-#include "shop/cube_upgrade.h"
-#include "ui/ui_manager.h"
 
 namespace sr {
-
-namespace {
-constexpr int kCameraOrder = -30;
-constexpr int kUIManagerOrder = -20;
-constexpr int kPlayerOrder = -10;
-}  // namespace
 
 void RegisterRunTypes() {
     auto& r = TypeRegistry::Get();
@@ -53,8 +46,7 @@ void RegisterRunTypes() {
             .Call("Win", &P::Win)
             .Call("Death", &P::Death)
             .Call("AddOne", &P::AddOne)
-            .Call("SetCubesPos", &P::SetCubesPos)
-            .Order(kPlayerOrder);
+            .Call("SetCubesPos", &P::SetCubesPos);
     });
 
     r.Register<Box>("Box", [](TypeBuilder<Box>& t) {
@@ -87,34 +79,32 @@ void RegisterRunTypes() {
             .Field("LerpSpeed", &C::LerpSpeed)
             .Field("YSpeed", &C::YSpeed)
             .Field("RotateLerpSpeed", &C::RotateLerpSpeed)
-            .Call("FinalRotate", &C::FinalRotate)
-            .Order(kCameraOrder);
+            .Call("FinalRotate", &C::FinalRotate);
     });
 
-    r.Register<UIManager>("UIManager", [](TypeBuilder<UIManager>& t) {
-        t.Field("StartMenu", &UIManager::StartMenu)
-            .Field("GameMenu", &UIManager::GameMenu)
-            .Field("LosePanel", &UIManager::LosePanel)
-            .Field("LevelBar", &UIManager::LevelBar)
-            .Field("CharacterMeshes", &UIManager::CharacterMeshes)
-            .Call("OnScreenTouch", &UIManager::OnScreenTouch)
-            .Call("FinishProgressBar", &UIManager::FinishProgressBar)
-            .Call("_OpenWinPanel", &UIManager::_OpenWinPanel)
-            .Call("OpenLosePanel", &UIManager::OpenLosePanel)
-            .Call("RestartScene", &UIManager::RestartScene)
-            .Call("LoadNextLevel", &UIManager::LoadNextLevel)
-            .Order(kUIManagerOrder);
+    // Track pieces.
+    r.Register<MovingObstacle>("MovingObstacle", [](TypeBuilder<MovingObstacle>& t) {
+        t.Field("Speed", &MovingObstacle::Speed)
+            .Field("Length", &MovingObstacle::Length)
+            .Field("Offset", &MovingObstacle::Offset)
+            .Field("Right", &MovingObstacle::Right);
     });
-
-    r.Register<CubeUpgrade>("CubeUpgrade", [](TypeBuilder<CubeUpgrade>& t) {
-        t.Field("UpgradeCost", &CubeUpgrade::UpgradeCost);
+    r.Register<Magnet>("Magnet", [](TypeBuilder<Magnet>& t) {
+        t.Field("Duration", &Magnet::Duration)
+            .Field("Col", &Magnet::Col)
+            .Field("MagnetObj", &Magnet::MagnetObj)
+            .Field("PS", &Magnet::PS)
+            .Call("Deactive", &Magnet::Deactive);
     });
-
-    r.Register<Vibration>("Vibration");
-
-    r.Register<RemoteInteger>("RemoteInteger", [](TypeBuilder<RemoteInteger>& t) {
-        t.Field("remoteKey", &RemoteInteger::remoteKey)
-            .Field("defaultValue", &RemoteInteger::defaultValue);
+    r.Register<TurnPoint>("TurnPoint", [](TypeBuilder<TurnPoint>& t) {
+        t.Field("IsToRight", &TurnPoint::IsToRight);
+    });
+    r.Register<CheckPoint>("CheckPoint", [](TypeBuilder<CheckPoint>& t) {
+        t.Field("Confetti", &CheckPoint::Confetti).Field("AudioEvent", &CheckPoint::AudioEvent);
+    });
+    r.Register<ProgressEnd>("ProgressEnd");
+    r.Register<FinishStep>("FinishStep", [](TypeBuilder<FinishStep>& t) {
+        t.Field("Multiplier", &FinishStep::Multiplier);
     });
 }
 

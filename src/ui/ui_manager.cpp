@@ -3,9 +3,9 @@
 #include "ui/ui_manager.h"
 
 #include "level/game_manager.h"
-#include "level/preference_keys.h"
 #include "platform/prefs.h"
 #include "run/player_controller.h"
+#include "shop/shop_menu.h"
 
 namespace sr {
 
@@ -104,7 +104,7 @@ void UIManager::LoadNextLevel() {
 
 std::shared_ptr<Mesh> UIManager::GetPlayerMesh() const {
     if (CharacterMeshes.empty()) return nullptr;
-    const int index = Prefs::GetInt(keys::ShopMenu::CurrentItemKey, 0);
+    const int index = Prefs::GetInt(ShopMenu::CurrentItemKey, 0);
     // A saved position outside the list shows the first character rather than nothing.
     if (index < 0 || index >= static_cast<int>(CharacterMeshes.size()))
         return CharacterMeshes.front();

@@ -1,5 +1,6 @@
 #include "platform/desktop/app_options.h"
 
+#include "platform/command_line.h"
 #include "platform/text_parse.h"
 
 namespace sr {
@@ -51,58 +52,24 @@ const char* AppUsage() {
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
                                           std::string& error) {
     AppOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--vsync") {
-            o.vsync = true;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--scene" || a == "--data-dir" || a == "--content" || a == "--screenshot" ||
-                   a == "--input" || a == "--stats") {
-            const std::string* v = value();
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                error = a + " needs a non-empty value";
-                return std::nullopt;
-            }
-            if (a == "--scene") o.scene = *v;
-            if (a == "--data-dir") o.dataDir = *v;
-            if (a == "--content") o.contentDir = *v;
-            if (a == "--screenshot") o.screenshotPath = *v;
-            if (a == "--input") o.inputPath = *v;
-            if (a == "--stats") o.statsPath = *v;
-        } else if (a == "--size") {
-            const std::string* v = value();
-            if (!v) return std::nullopt;
-            if (!ParseSize(*v, o.width, o.height)) {
-                error = "--size must be WxH with sides from 1 to " + std::to_string(kMaxSide) +
-                        ", not '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--frames") {
-            const std::string* v = value();
-            if (!v) return std::nullopt;
-            auto n = ParseWhole<long long>(*v);
-            if (!n || *n < 1 || *n > kMaxFrames) {
-                error = "--frames must be a whole number from 1, not '" + *v + "'";
-                return std::nullopt;
-            }
-            o.frames = *n;
-        } else {
-            error = (!a.empty() && a[0] == '-' ? "unknown option '" : "unexpected argument '") + a +
-                    "'";
-            return std::nullopt;
-        }
-    }
+    CommandLine cl;
+    cl.Help(o.help)
+        .Flag("--vsync", o.vsync)
+        .Flag("--fullscreen", o.fullscreen)
+        .Text("--scene", o.scene)
+        .Text("--data-dir", o.dataDir)
+        .Text("--content", o.contentDir)
+        .Text("--screenshot", o.screenshotPath)
+        .Text("--input", o.inputPath)
+        .Text("--stats", o.statsPath)
+        .Value("--size",
+               [&o](const std::string& v) -> std::optional<std::string> {
+                   if (ParseSize(v, o.width, o.height)) return std::nullopt;
+                   return CommandLine::MustBe(
+                       "--size", "WxH with sides from 1 to " + std::to_string(kMaxSide), v);
+               })
+        .Whole("--frames", o.frames, 1, kMaxFrames, "a whole number from 1");
+    if (!cl.Parse(args, error)) return std::nullopt;
     if (o.help) return o;
     if (!o.screenshotPath.empty() && !o.Scripted()) {
         error = "--screenshot needs --frames N";

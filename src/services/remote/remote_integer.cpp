@@ -1,12 +1,11 @@
 #include "services/remote/remote_integer.h"
 
-#include "level/preference_keys.h"
 #include "platform/prefs.h"
 
 namespace sr {
 
 std::string RemoteInteger::PrefsKey() const {
-    return std::string(keys::RemoteKeyPrefix) + remoteKey;
+    return std::string(KeyPrefix) + remoteKey;
 }
 
 std::int32_t RemoteInteger::Value() const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/content.h"
 
@@ -13,6 +14,8 @@ namespace sr {
 
 class RemoteInteger : public Asset {
   public:
+    static constexpr std::string_view KeyPrefix = "remote_";  // + remoteKey: the cached value
+
     std::string remoteKey;
     std::int32_t defaultValue = 0;
 

@@ -114,5 +114,24 @@ TEST_F(MovingObstacleTest, ZeroSpeedOrLengthStandsStill) {
     EXPECT_FALSE(std::isnan(flat.time));
 }
 
+// The position-at-time query the bots use agrees with where Update takes the obstacle, across
+// reversals at both ends. Update stops a frame's overshoot at an end where the query folds it
+// back, so each reversal may differ by one frame of travel (4 units/s here, frames of 0.01 s).
+TEST_F(MovingObstacleTest, PositionAtForetellsWhereUpdateTakesIt) {
+    for (bool right : {true, false}) {
+        MovingObstacle& m = Make(2.0f, 4.0f, 0.5f, right);
+        world.Frame(0.0f);
+        for (float ahead : {0.1f, 0.9f, 1.3f, 2.7f}) {
+            SCOPED_TRACE(testing::Message() << "right " << right << " ahead " << ahead);
+            const Vector3 foretold = m.PositionAt(ahead);
+            const int frames = static_cast<int>(std::lround(ahead / 0.01f));
+            for (int i = 0; i < frames; ++i) world.Frame(0.01f);
+            const float reversals = std::floor(ahead + 0.5f) + 1.0f;  // a sweep takes 1 s
+            EXPECT_NEAR(glm::distance(m.GetTransform().Position(), foretold), 0.0f,
+                        0.041f * reversals);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sr::test

@@ -1,16 +1,13 @@
-// The headless tool's `prefs` verb, run in-process against a scratch data directory.
-#include "stackrun-sim/prefs_command.h"
-
+// The headless tool's `prefs` verb, run as the built tool against a scratch data directory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "platform/log.h"
 #include "platform/prefs.h"
+#include "support/tool_process.h"
 
 namespace sr {
 namespace {
@@ -39,9 +36,9 @@ class PrefsCommandTest : public ::testing::Test {
     Result Run(std::vector<std::string> words) {
         words.push_back("--data-dir");
         words.push_back(dir_.string());
-        std::ostringstream out, err;
-        int status = RunPrefsCommand(words, out, err);
-        return {status, out.str(), err.str()};
+        words.insert(words.begin(), "prefs");
+        test::ToolResult r = test::RunTool(words);
+        return {r.status, r.out, r.err};
     }
 
     fs::path dir_;
@@ -61,11 +58,10 @@ TEST_F(PrefsCommandTest, IntArrayRoundTripUsesTheStoredEncoding) {
 
 TEST_F(PrefsCommandTest, CorruptArrayPrintsEmptyAndLogsTheKey) {
     Run({"set-string", "PCubes", "AQAAAA=="});
-    LogCapture log;
     const Result r = Run({"get-int-array", "PCubes"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "[]\n");
-    EXPECT_TRUE(log.HasError("Corrupt preference file for PCubes"));
+    EXPECT_NE(r.err.find("Corrupt preference file for PCubes"), std::string::npos) << r.err;
 }
 
 TEST_F(PrefsCommandTest, DumpPrintsTheWholeStoreOnOneLine) {
@@ -83,9 +79,9 @@ TEST_F(PrefsCommandTest, DumpPrintsTheWholeStoreOnOneLine) {
     EXPECT_EQ(Run({"get", "CurrentLevel"}).out, "12\n");
 
     // The data directory may come first too.
-    std::ostringstream out, err;
-    EXPECT_EQ(RunPrefsCommand({"--data-dir", dir_.string(), "get", "Gem"}, out, err), 0);
-    EXPECT_EQ(out.str(), "-3\n");
+    test::ToolResult first = test::RunTool({"prefs", "--data-dir", dir_.string(), "get", "Gem"});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, "-3\n");
 }
 
 TEST_F(PrefsCommandTest, EraseAllEmptiesTheFile) {
@@ -111,7 +107,6 @@ TEST_F(PrefsCommandTest, LookingAtACorruptStoreReportsItAndLeavesItForTheGame) {
     std::ofstream(dir_ / "prefs.json") << bad;
     for (std::vector<std::string> words :
          {std::vector<std::string>{"dump"}, {"get", "Gem"}, {"get-int-array", "PCubes"}}) {
-        LogCapture log;
         const Result r = Run(words);
         EXPECT_EQ(r.status, 1) << words[0];
         EXPECT_EQ(r.out, "");
@@ -153,11 +148,14 @@ TEST_F(PrefsCommandTest, BadArgumentsExitTwoAndChangeNothing) {
         for (auto& w : words) shown += w + " ";
         const Result r = Run(words);
         EXPECT_EQ(r.status, 2) << shown;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // One line of the verb's own (the store may log why it refused a write first).
+        std::size_t last = r.err.rfind('\n', r.err.size() - 2);
+        last = last == std::string::npos ? 0 : last + 1;
+        EXPECT_EQ(r.err.compare(last, 7, "prefs: "), 0) << r.err;
+        EXPECT_EQ(r.err.find("prefs: "), last) << r.err;
         EXPECT_EQ(r.out, "");
     }
-    std::ostringstream out, err;
-    EXPECT_EQ(RunPrefsCommand({"dump", "--data-dir"}, out, err), 2);
+    EXPECT_EQ(test::RunTool({"prefs", "dump", "--data-dir"}).status, 2);
 
     EXPECT_EQ(Run({"dump"}).out, "{\"Gem\":5}\n");
 }

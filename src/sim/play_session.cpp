@@ -1,0 +1,85 @@
+#include "sim/play_session.h"
+
+#include <cmath>
+
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "run/player_controller.h"
+#include "services/vibration/vibration.h"
+#include "ui/ui_manager.h"
+
+namespace sr {
+
+// The report is the output; the engine's info lines would only bury errors on stderr.
+PlaySession::PlaySession(PlayOptions options) : options_(std::move(options)) {
+    Log::SetEcho(false, true);
+}
+
+PlaySession::~PlaySession() {
+    world_.reset();
+    Log::SetEcho(true, true);
+}
+
+bool PlaySession::Load(std::string& error) {
+    world_ = std::make_unique<World>();
+    if (!options_.game.openPrefs) Prefs::OpenInMemory();
+    if (!SetupGame(*world_, options_.game, &error)) return false;
+    Audio::ClearRecorded();
+    Vibration::ClearRecorded();
+    if (!world_->LoadSceneNow(options_.scene, &error)) return false;
+    if (!PlayerController::Instance || !UIManager::Instance) {
+        error =
+            options_.scene + ": the scene needs a PlayerController and a UIManager to be played";
+        return false;
+    }
+    return true;
+}
+
+RunReport PlaySession::Play(InputSource& input) {
+    World& world = *world_;
+    RunReport report;
+    RunWatch watch(world);
+    std::uint64_t frame = 0;
+    PointerPlayback playback;
+    const auto maxFrames = static_cast<std::uint64_t>(std::ceil(options_.maxSeconds / options_.dt));
+    for (; frame < maxFrames; ++frame) {
+        double time = static_cast<double>(frame) * options_.dt;
+        std::vector<InputRow> rows = input.Rows(world, frame, time);
+        playback.Apply(rows, world.Input());
+        if (options_.record)
+            for (const auto& row : rows) *options_.record << FormatInputRow(row) << "\n";
+
+        watch.Before(PlayerController::Instance.Get());
+        world.Frame(static_cast<float>(options_.dt));
+        watch.After(PlayerController::Instance.Get());
+
+        UIManager* ui = UIManager::Instance.Get();
+        if (ui && ui->IsWinPanelOpen) report.outcome = "win";
+        if (ui && ui->IsLosePanelOpen) report.outcome = "death";
+        if (report.outcome != "timeout") {
+            ++frame;
+            break;
+        }
+    }
+    watch.End(PlayerController::Instance.Get(), report.outcome);
+    watch.Fill(report);
+
+    UIManager* ui = UIManager::Instance.Get();
+    for (const AudioPlay& play : Audio::Recorded()) ++report.sounds[play.clip];
+    report.multiplier = report.outcome == "win" && ui ? ui->WinMultiplier : 0;
+    report.runGems = ui ? ui->RoundCollectedGems : 0;
+    report.seconds = std::round(world.Time().time * 1000.0) / 1000.0;
+    report.frames = frame;
+    report.vibrations = Vibration::RecordedCount();
+    if (options_.record) options_.record->flush();
+    return report;
+}
+
+std::optional<RunReport> PlayRun(PlayOptions options, InputSource& input, std::string& error) {
+    PlaySession session(std::move(options));
+    if (!session.Load(error)) return std::nullopt;
+    return session.Play(input);
+}
+
+}  // namespace sr

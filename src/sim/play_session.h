@@ -1,0 +1,52 @@
+// One headless run of a level scene: the game set up on a fresh world, the scene loaded, the
+// first touch given by a bot or recorded input, and frames at a fixed frame time until the win
+// or lose panel is asked for or the time is up. The headless tool's `play` verb, the tests and
+// the level checks all play through it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "game/game_setup.h"
+#include "platform/scene.h"
+#include "sim/bot.h"
+#include "sim/run_report.h"
+
+namespace sr {
+
+struct PlayOptions {
+    std::string scene;  // a file path, or a path under content/
+    GameOptions game;   // openPrefs false: a fresh preference store in memory
+    double dt = 1.0 / 60.0;
+    double maxSeconds = 120.0;
+    std::ostream* record = nullptr;  // the run's input rows, in the input-file format
+};
+
+class PlaySession {
+  public:
+    explicit PlaySession(PlayOptions options);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Sets the game up and loads the scene; false with a one-line error naming the file when
+    // the content cannot be read or the scene has no PlayerController and UIManager to play.
+    [[nodiscard]] bool Load(std::string& error);
+
+    // Plays the run to its end with `input` moving the finger.
+    RunReport Play(InputSource& input);
+
+    [[nodiscard]] World& GetWorld() { return *world_; }
+
+  private:
+    PlayOptions options_;
+    std::unique_ptr<World> world_;
+};
+
+// Loads and plays one run; nothing, with the error, when it cannot be loaded.
+[[nodiscard]] std::optional<RunReport> PlayRun(PlayOptions options, InputSource& input,
+                                               std::string& error);
+
+}  // namespace sr

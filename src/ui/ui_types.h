@@ -1,0 +1,8 @@
+// Registers the interface's components with the type registry, under the names content uses.
+#pragma once
+
+namespace sr {
+
+void RegisterUITypes();  // the UI manager
+
+}  // namespace sr
