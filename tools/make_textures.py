@@ -4,9 +4,10 @@
 Everything is drawn procedurally into small RGBA buffers and written as PNG with zlib + struct,
 so the script needs nothing beyond the standard library and its output is deterministic.
 
-  theme<N>_ground.png, theme<N>_wall.png, theme<N>_lava.png, theme<N>_sky.png   (N = 0, 1, 2)
+  theme<N>_ground.png, theme<N>_wall.png, theme<N>_lava.png, theme<N>_sky.png   (N = 0 .. 4)
   box_skin_<0..8>.png    nine box skins, each with its own main colour
   gem.png
+  title_card.png, loading.png   the boot scene's name and label
   finish_x<1..10>.png    finish-step faces with their multiplier painted on
 
 Usage: tools/make_textures.py [output_dir]   (default: content/textures in this repo)
@@ -105,6 +106,22 @@ FONT = {
     "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
     "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
     "x": ["00000", "00000", "10001", "01010", "00100", "01010", "10001"],
+    # Capitals for the title card.
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "G": ["01111", "10000", "10000", "10111", "10001", "10001", "01111"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    " ": ["00000", "00000", "00000", "00000", "00000", "00000", "00000"],
 }
 
 
@@ -134,6 +151,10 @@ THEMES = [
          sky=("#f07a5a", "#ffe2b0")),
     dict(ground=("#c9d6e8", "#b4c4dc"), wall="#8a5ad6", lava=("#ff5ac8", "#7a1a9a"),
          sky=("#1b1f4a", "#6a6ad0")),
+    dict(ground=("#e8a85c", "#d69548"), wall="#4a9a8a", lava=("#ff6a3a", "#a0200e"),
+         sky=("#6a3a8a", "#ffb27a")),
+    dict(ground=("#9fe0d0", "#86cfbe"), wall="#e05a8a", lava=("#ffd23a", "#e0501a"),
+         sky=("#1a8a9a", "#d8fff4")),
 ]
 
 
@@ -362,6 +383,32 @@ def finish_step(multiplier):
     return cv
 
 
+def flipped(cv):
+    # The plane mesh's texture rows run from its near edge to its far one, so a card stood up to
+    # face the camera is stored bottom row first.
+    cv.px = [cv.px[(cv.h - 1 - y) * cv.w + x] for y in range(cv.h) for x in range(cv.w)]
+    return cv
+
+
+def title_card():
+    # The boot scene's card: the name on two lines in white with a deep shadow, on clear pixels.
+    cv = Canvas(256, 128, (0, 0, 0, 0))
+    for text, y0, scale, c in (("STACK", 10, 8, (255, 210, 60)), ("RUNNER", 74, 7, (255, 255, 255))):
+        x0 = (256 - text_width(text, scale)) // 2
+        draw_text(cv, text, x0 + 4, y0 + 4, scale, (40, 30, 90, 255))
+        draw_text(cv, text, x0, y0, scale, c + (255,))
+    return flipped(cv)
+
+
+def loading_label():
+    cv = Canvas(128, 16, (0, 0, 0, 0))
+    text = "LOADING"
+    x0 = (128 - text_width(text, 2)) // 2
+    draw_text(cv, text, x0 + 1, 2, 2, (40, 30, 90, 255))
+    draw_text(cv, text, x0, 1, 2, (255, 255, 255, 255))
+    return flipped(cv)
+
+
 def hsv(h, s, v):
     i = int(h * 6) % 6
     f = h * 6 - int(h * 6)
@@ -381,6 +428,8 @@ def main():
     for i, (draw, colour) in enumerate(BOX_SKINS):
         made[f"box_skin_{i}"] = draw(hexc(colour), random.Random(i))
     made["gem"] = gem_texture()
+    made["title_card"] = title_card()
+    made["loading"] = loading_label()
     for m in range(1, 11):
         made[f"finish_x{m}"] = finish_step(m)
     total = 0
