@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "verbs:\n"
     "  run SCENE.json --frames N [--dt S] [--data-dir DIR]   run a scene, report one JSON line\n"
     "  play SCENE.json [--bot center|greedy | --input FILE] [--max-seconds S] [--dt S]\n"
-    "       [--data-dir DIR] [--record FILE]                 play a whole run, report one JSON "
+    "       [--data-dir DIR] [--record FILE] [--trace FILE]  play a whole run, report one JSON "
     "line\n"
     "  prefs dump|get|set-int|set-string|get-int-array|set-int-array|erase-all [--data-dir DIR]\n"
     "                                                        inspect and prepare saved progress\n"

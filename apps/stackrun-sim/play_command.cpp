@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: stackrun-sim play SCENE.json [--bot center|greedy | --input FILE] [--max-seconds S]\n"
     "                         [--dt SECONDS] [--data-dir DIR] [--content DIR] [--record FILE]\n"
+    "                         [--trace FILE]\n"
     "  Loads SCENE.json (a file path, or a path under content/), presses the first touch and\n"
     "  plays until the win or lose panel is asked for, or S seconds of game time (default 120)\n"
     "  have passed, at a fixed frame time (default 1/60 s). Prints one JSON line: outcome\n"
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "  --bot greedy     steers towards loose boxes and gems, away from walls and lava\n"
     "  --input FILE     replays rows 'time_seconds x_pixels y_pixels down|held|up'\n"
     "  --record FILE    writes the run's input in that format\n"
+    "  --trace FILE     writes one JSON line per fixed step and one per game event\n"
     "  --data-dir DIR   saved progress to use (default: a fresh store in memory)\n";
 
 constexpr const char* kName = "stackrun-sim play: ";
@@ -37,7 +39,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     PlayOptions play;
     play.game.openPrefs = false;
     std::string bot = "center";
-    std::optional<std::string> inputFile, recordFile;
+    std::optional<std::string> inputFile, recordFile, traceFile;
     std::vector<std::string> scenes;
     bool help = false;
     CommandLine cl;
@@ -45,6 +47,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         .Choice("--bot", bot, BotNames(), "bot")
         .Text("--input", inputFile)
         .Text("--record", recordFile)
+        .Text("--trace", traceFile)
         .Value("--max-seconds",
                [&play](const std::string& v) -> std::optional<std::string> {
                    auto s = ParseNumber(v);
@@ -98,6 +101,15 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         }
         record << "# time_seconds x_pixels y_pixels down|held|up\n";
         play.record = &record;
+    }
+    std::ofstream trace;
+    if (traceFile) {
+        trace.open(*traceFile, std::ios::trunc);
+        if (!trace) {
+            err << kName << *traceFile << ": cannot write the trace file\n";
+            return 2;
+        }
+        play.trace = &trace;
     }
 
     std::optional<RunReport> report = PlayRun(std::move(play), *source, error);

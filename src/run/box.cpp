@@ -27,10 +27,11 @@ void Box::OnCollisionEnter(const Collision& collision) {
         // Only a head-on hit against the direction of travel: landing on top of a wall or
         // grazing its side knocks nothing off.
         if (glm::dot(contact.normal, GetTransform().Forward()) < 0.0f && player)
-            player->DropBox(GetTransform(), *collision.collider);
+            player->DropBox(GetTransform(), *collision.collider, contact.normal);
     }
     if (other.CompareTag("Lava")) {
-        if (player) player->DropBox(GetTransform(), *collision.collider);
+        if (player)
+            player->DropBox(GetTransform(), *collision.collider, collision.GetContact(0).normal);
         Object().SetActive(false);
     }
 }

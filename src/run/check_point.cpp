@@ -1,6 +1,7 @@
 #include "run/check_point.h"
 
 #include "platform/physics.h"
+#include "platform/trace.h"
 
 namespace sr {
 
@@ -10,6 +11,7 @@ void CheckPoint::Awake() {
 
 void CheckPoint::OnTriggerEnter(Collider& other) {
     if (!other.Object().CompareTag("Player")) return;
+    Trace::Event("checkpoint", {{"name", Object().Name()}});
     if (AudioEvent) AudioEvent->PlayClip();
     for (auto& confetti : Confetti)
         if (ParticleSystem* ps = confetti.Get()) ps->Play();

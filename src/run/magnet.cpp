@@ -1,6 +1,7 @@
 #include "run/magnet.h"
 
 #include "platform/physics.h"
+#include "platform/trace.h"
 #include "run/box.h"
 
 namespace sr {
@@ -12,6 +13,7 @@ void Magnet::Awake() {
 }
 
 void Magnet::Activate(Transform& AttachTarget) {
+    Trace::Event("magnet_on", {{"seconds", Duration}});
     if (ParticleSystem* ps = PS.Get()) ps->Play(true);
     GetTransform().SetParent(&AttachTarget, true);
     if (Transform* model = MagnetObj.Get())
@@ -23,6 +25,7 @@ void Magnet::Activate(Transform& AttachTarget) {
 }
 
 void Magnet::Deactive() {
+    Trace::Event("magnet_off");
     if (ParticleSystem* ps = PS.Get()) ps->Stop(true);
     if (Collider* col = Col.Get()) col->SetEnabled(false);
     Object().SetActive(false);

@@ -11,6 +11,7 @@
 
 #include "level/game_manager.h"
 #include "platform/random.h"
+#include "platform/trace.h"
 #include "run/box.h"
 #include "run/camera_controller.h"
 #include "run/finish_step.h"
@@ -114,6 +115,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         AddBox(object.GetTransform(), true);
     }
     if (object.CompareTag("Gem")) {
+        Trace::Event("gem", {{"name", object.Name()}});
         if (GameManager::Instance) GameManager::Instance->Vibrate();
         PlaySound(GemCollect_sfx);
         object.SetActive(false);
@@ -155,6 +157,7 @@ void PlayerController::EnableSound() {
 void PlayerController::Boost() {
     if (SpeedUp_sfx) SpeedUp_sfx->PlayClip();
     SpeedMultiplier = kBoostMultiplier;
+    Trace::Event("boost", {{"speed", SpeedMultiplier}});
     if (SpeedLines) SpeedLines->Play();
 }
 
@@ -168,12 +171,14 @@ Routine PlayerController::_Turn(bool Right) {
     const Quaternion startRotation = GetTransform().Rotation();
     const Quaternion endRotation = startRotation * AngleAxis(Right ? 90.0f : -90.0f, kUp);
     const NextFixedStep nextStep;
+    Trace::Event("turn_start", {{"right", Right}});
     while (elapsed < duration) {
         elapsed = std::min(elapsed + FixedStepLength() * SpeedMultiplier, duration);
         GetTransform().SetRotation(Nlerp(startRotation, endRotation, elapsed / duration));
         co_await nextStep;
     }
     GetTransform().SetRotation(endRotation);
+    Trace::Event("turn_end", {{"right", Right}});
 }
 
 void PlayerController::Win() {
@@ -186,6 +191,7 @@ void PlayerController::Win() {
                 if (auto* step = hit->collider->GetComponent<FinishStep>())
                     multiplier = step->Multiplier;
     }
+    Trace::Event("win", {{"multiplier", multiplier}});
     IsDancing = true;
     if (PlayerObject) {
         if (PlayerObject->Anim)
@@ -199,6 +205,7 @@ void PlayerController::Win() {
 
 void PlayerController::Death() {
     IsDead = true;
+    Trace::Event("death", {{"stack", CurrentStackNum}});
     if (PlayerObject) {
         PlayerObject->GetTransform().DetachFromParent();
         if (PlayerObject->rb) {
@@ -248,6 +255,8 @@ void PlayerController::AddBox(Transform& Box, bool play) {
     Box.SetLocalPosition(Vector3(0.0f, BoxSize * static_cast<float>(CurrentStackNum), 0.0f));
     Box.Object().SetTag("Respawn");
     CurrentStackNum += 1;
+    if (play)
+        Trace::Event("box_picked", {{"name", Box.Object().Name()}, {"stack", CurrentStackNum}});
     if (PlayerObject) {
         PlayerObject->GetTransform().SetLocalPosition(
             Vector3(0.0f, BoxSize * static_cast<float>(CurrentStackNum), 0.0f));
@@ -264,8 +273,13 @@ void PlayerController::AddOne() {
     if (SceneObject* box = GetWorld().Instantiate(*BoxTemplate)) AddBox(box->GetTransform(), true);
 }
 
-void PlayerController::DropBox(Transform& box, Collider& col) {
+void PlayerController::DropBox(Transform& box, Collider& col, const Vector3& normal) {
     if (!InStack(box)) return;
+    if (!IsDead)
+        Trace::Event("box_knocked", {{"collider", col.Object().Name()},
+                                     {"tag", col.Object().Tag()},
+                                     {"normal", Trace::Of(normal)},
+                                     {"stack", CurrentStackNum}});
     const bool finish = col.Object().CompareTag("Finish");
     if (finish) IsClimbing = true;
     if (CurrentStackNum == 1) {

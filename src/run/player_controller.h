@@ -85,7 +85,8 @@ class PlayerController : public Component {
     // --- box stack
     void AddBox(Transform& Box, bool play);
     void AddOne();
-    void DropBox(Transform& box, Collider& col);
+    // `normal`: the contact normal of the hit, for the trace.
+    void DropBox(Transform& box, Collider& col, const Vector3& normal = Vector3(0.0f));
     void SetCubesPos();
     [[nodiscard]] Vector3 GetLowestPoint() const;
 

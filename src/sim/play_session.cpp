@@ -1,15 +1,27 @@
 #include "sim/play_session.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/trace.h"
 #include "run/player_controller.h"
 #include "services/vibration/vibration.h"
+#include "sim/run_trace.h"
 #include "ui/ui_manager.h"
 
 namespace sr {
+
+// Hands every fixed step, after physics and its contact handlers, to the session's trace.
+class PlaySession::StepHook : public WorldSystem {
+  public:
+    void FixedStep(World& world, float) override {
+        if (trace) trace->Step(world);
+    }
+    RunTrace* trace = nullptr;
+};
 
 // The report is the output; the engine's info lines would only bury errors on stderr.
 PlaySession::PlaySession(PlayOptions options) : options_(std::move(options)) {
@@ -25,6 +37,7 @@ bool PlaySession::Load(std::string& error) {
     world_ = std::make_unique<World>();
     if (!options_.game.openPrefs) Prefs::OpenInMemory();
     if (!SetupGame(*world_, options_.game, &error)) return false;
+    stepHook_ = &world_->AddSystem(std::make_unique<StepHook>());
     Audio::ClearRecorded();
     Vibration::ClearRecorded();
     if (!world_->LoadSceneNow(options_.scene, &error)) return false;
@@ -40,6 +53,20 @@ RunReport PlaySession::Play(InputSource& input) {
     World& world = *world_;
     RunReport report;
     RunWatch watch(world);
+    std::optional<RunTrace> trace;
+    if (options_.trace) trace.emplace(*options_.trace);
+    stepHook_->trace = trace ? &*trace : nullptr;
+    Trace::SetListener([&](std::string_view kind, const Trace::Fields& fields) {
+        watch.OnEvent(kind, fields);
+        if (trace) trace->Event(world, kind, fields);
+    });
+    struct StopListening {
+        PlaySession::StepHook* hook;
+        ~StopListening() {
+            Trace::SetListener({});
+            hook->trace = nullptr;
+        }
+    } stop{stepHook_};
     std::uint64_t frame = 0;
     PointerPlayback playback;
     const auto maxFrames = static_cast<std::uint64_t>(std::ceil(options_.maxSeconds / options_.dt));
@@ -50,9 +77,8 @@ RunReport PlaySession::Play(InputSource& input) {
         if (options_.record)
             for (const auto& row : rows) *options_.record << FormatInputRow(row) << "\n";
 
-        watch.Before(PlayerController::Instance.Get());
         world.Frame(static_cast<float>(options_.dt));
-        watch.After(PlayerController::Instance.Get());
+        watch.AfterFrame(PlayerController::Instance.Get());
 
         UIManager* ui = UIManager::Instance.Get();
         if (ui && ui->IsWinPanelOpen) report.outcome = "win";
@@ -62,7 +88,6 @@ RunReport PlaySession::Play(InputSource& input) {
             break;
         }
     }
-    watch.End(PlayerController::Instance.Get(), report.outcome);
     watch.Fill(report);
 
     UIManager* ui = UIManager::Instance.Get();
@@ -73,6 +98,7 @@ RunReport PlaySession::Play(InputSource& input) {
     report.frames = frame;
     report.vibrations = Vibration::RecordedCount();
     if (options_.record) options_.record->flush();
+    if (options_.trace) options_.trace->flush();
     return report;
 }
 

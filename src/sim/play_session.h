@@ -22,6 +22,7 @@ struct PlayOptions {
     double dt = 1.0 / 60.0;
     double maxSeconds = 120.0;
     std::ostream* record = nullptr;  // the run's input rows, in the input-file format
+    std::ostream* trace = nullptr;   // the state trace (see RunTrace)
 };
 
 class PlaySession {
@@ -41,8 +42,10 @@ class PlaySession {
     [[nodiscard]] World& GetWorld() { return *world_; }
 
   private:
+    class StepHook;
     PlayOptions options_;
     std::unique_ptr<World> world_;
+    StepHook* stepHook_ = nullptr;  // owned by the world
 };
 
 // Loads and plays one run; nothing, with the error, when it cannot be loaded.

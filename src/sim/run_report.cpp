@@ -44,40 +44,19 @@ RunWatch::RunWatch(World& world) {
         if (o->CompareTag("Collectible")) loose_.push_back(o->SelfRef());
 }
 
-void RunWatch::Before(const PlayerController* player) {
-    stack_.clear();
-    if (player)
-        for (auto& b : player->BoxList) stack_.push_back(b);
-}
-
-void RunWatch::After(const PlayerController* player) {
-    if (!player) return;
-    maxStack_ = std::max(maxStack_, player->CurrentStackNum);
-    for (auto& before : stack_) {
-        bool still = std::any_of(player->BoxList.begin(), player->BoxList.end(),
-                                 [&](const Ref<Transform>& b) { return b == before; });
-        if (still) continue;
-        Transform* box = before.Get();
-        if (!box || !box->Object().ActiveInHierarchy())
-            ++lost_.lava;
-        else if (player->IsClimbing)
-            ++lost_.finish;
-        else
-            ++lost_.wall;
-    }
-}
-
-void RunWatch::End(const PlayerController* player, const std::string& outcome) {
-    if (!player || player->BoxList.empty()) return;
-    if (outcome == "win") {
+void RunWatch::OnEvent(std::string_view kind, const Trace::Fields& fields) {
+    if (kind != "box_knocked") return;
+    const std::string tag = fields.value("tag", "");
+    if (tag == "Lava")
+        ++lost_.lava;
+    else if (tag == "Finish")
         ++lost_.finish;
-    } else if (outcome == "death") {
-        Transform* last = player->BoxList.back().Get();
-        if (!last || !last->Object().ActiveInHierarchy())
-            ++lost_.lava;
-        else
-            ++lost_.wall;
-    }
+    else
+        ++lost_.wall;
+}
+
+void RunWatch::AfterFrame(const PlayerController* player) {
+    if (player) maxStack_ = std::max(maxStack_, player->CurrentStackNum);
 }
 
 void RunWatch::Fill(RunReport& report) const {

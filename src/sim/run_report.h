@@ -6,9 +6,11 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/trace.h"
 
 namespace sr {
 
@@ -32,24 +34,21 @@ struct RunReport {
     [[nodiscard]] nlohmann::ordered_json ToJson() const;
 };
 
-// Counts what the report needs by comparing the stack before and after every frame. A box that
-// leaves the stack inactive went into lava; one that leaves once the climb has begun was spent
-// on a finish step; any other was knocked off by a wall.
+// Counts what the report needs while the run is played. Boxes lost are counted by what the
+// game says knocked them off ("box_knocked" events, by the tag of what they hit: lava, a finish
+// step, anything else a wall), including the last box, whose knock ends the run.
 class RunWatch {
   public:
     explicit RunWatch(World& world);
 
-    void Before(const PlayerController* player);
-    void After(const PlayerController* player);
-    // The last box ends the run without leaving the stack.
-    void End(const PlayerController* player, const std::string& outcome);
+    void OnEvent(std::string_view kind, const Trace::Fields& fields);
+    void AfterFrame(const PlayerController* player);
 
     // Fills in the boxes collected and lost and the highest stack.
     void Fill(RunReport& report) const;
 
   private:
     std::vector<Ref<SceneObject>> loose_;
-    std::vector<Ref<Transform>> stack_;
     RunReport::Lost lost_;
     int maxStack_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "level/game_manager.h"
 #include "platform/prefs.h"
+#include "platform/trace.h"
 #include "run/player_controller.h"
 #include "shop/shop_menu.h"
 
@@ -80,11 +81,13 @@ void UIManager::OpenWinPanel(int Multiplier, float Delay) {
 }
 
 void UIManager::_OpenWinPanel() {
+    Trace::Event("panel_opened", {{"panel", "win"}});
     IsWinPanelOpen = true;
     if (LevelBar) LevelBar->SetActive(false);
 }
 
 void UIManager::OpenLosePanel() {
+    Trace::Event("panel_opened", {{"panel", "lose"}});
     IsLosePanelOpen = true;
     if (LevelBar) LevelBar->SetActive(false);
     if (LosePanel) LosePanel->SetActive(true);

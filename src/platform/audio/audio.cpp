@@ -1,6 +1,7 @@
 // Audio: the engine's audio singleton. Every call goes to the recorder, then to the device
 // backend if one is installed.
 #include "platform/audio.h"
+#include "platform/trace.h"
 
 namespace sr {
 namespace {
@@ -36,6 +37,7 @@ void Audio::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volu
     AudioState& s = State();
     volume = Clamp01(volume);
     s.recorder.PlayOneShot(clip, volume);
+    Trace::Event("sound", {{"clip", clip->name}, {"volume", volume}});
     if (s.backend) s.backend->PlayOneShot(clip, volume);
 }
 

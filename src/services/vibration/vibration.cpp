@@ -2,6 +2,7 @@
 #include "services/vibration/vibration.h"
 
 #include "platform/log.h"
+#include "platform/trace.h"
 
 namespace sr {
 
@@ -25,6 +26,7 @@ void Vibration::CreateOneShot(std::int64_t milliseconds) {
 void Vibration::CreateOneShot(std::int64_t milliseconds, std::int32_t amplitude) {
     VibrationState& state = State();
     state.recorder.OneShot(milliseconds, amplitude);
+    Trace::Event("vibration", {{"ms", milliseconds}, {"amplitude", amplitude}});
     if (state.backend) state.backend->OneShot(milliseconds, amplitude);
 }
 

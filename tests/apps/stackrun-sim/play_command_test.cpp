@@ -51,6 +51,18 @@ TEST(PlayCommand, ReportsOneLineAndReplaysARecordedRunToTheSameLine) {
     EXPECT_EQ(replayed.out, played.out);
 }
 
+// Both verbs that step a world read --dt alike: one range, one message.
+TEST(PlayCommand, FrameTimeHasOneRangeForEveryVerb) {
+    const std::string expected = "--dt must be a number of seconds in [0.0001, 1/3], not '0.5'\n";
+    for (const char* verb : {"run", "play"}) {
+        ToolResult r = RunTool({verb, Demo(), "--dt", "0.5"});
+        EXPECT_EQ(r.status, 2) << verb;
+        EXPECT_EQ(r.err, std::string("stackrun-sim ") + verb + ": " + expected) << verb;
+    }
+    ToolResult ok = RunTool({"run", Demo(), "--frames", "3", "--dt", "0.3"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
 TEST(PlayCommand, HelpPrintsUsage) {
     Result r = Play({"--help"});
     EXPECT_EQ(r.code, 0);
@@ -112,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TimesGoBack", {"DEMO", "--input", "BACKWARDS"}, "rows must be in time order"},
         BadCase{
             "UnwritableRecord", {"DEMO", "--record", "/nonexistent/dir/rec.txt"}, "cannot write"},
+        BadCase{"UnwritableTrace",
+                {"DEMO", "--trace", "/nonexistent/dir/trace.jsonl"},
+                "/nonexistent/dir/trace.jsonl: cannot write the trace file"},
         BadCase{"MalformedScene", {"BADSCENE"}, "bad_scene.json"},
         BadCase{"MissingScene", {"scenes/none.json"}, "scenes/none.json"},
         BadCase{"SceneWithoutPlayer", {"NOPLAYER"}, "needs a PlayerController"},
