@@ -7,6 +7,7 @@
 #include "platform/engine_types.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/remote_config.h"
 #include "platform/render.h"
 
 namespace sr {
@@ -32,6 +33,20 @@ bool AttachAds(World& world, const GameOptions& options, std::string* error) {
     }
     ads::AttachSimulatedAds(
         world, settings, options.interactiveAds ? ads::AdViewer::Player : settings.headlessViewer);
+    return true;
+}
+
+// Our remote-configuration service over HTTP, when content names where to fetch from.
+bool InstallRemoteConfig(std::string* error) {
+    constexpr const char* kSettings = "settings/remote_config.json";
+    if (!std::filesystem::exists(AssetDatabase::Get().Resolve(kSettings))) return true;
+    try {
+        remote::RemoteConfig::Install(remote::MakeHttpRemoteConfig(
+            *AssetDatabase::Get().Load<remote::RemoteConfigSettings>(kSettings)));
+    } catch (const ContentError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
     return true;
 }
 
@@ -63,7 +78,7 @@ bool SetupGame(World& world, const GameOptions& options, std::string* error) {
         Prefs::Open(options.dataDir ? *options.dataDir : Prefs::DefaultDataDir());
     AttachEngineServices(world);
     RenderSettings::Of(world);
-    if (!AttachAds(world, options, error)) return false;
+    if (!AttachAds(world, options, error) || !InstallRemoteConfig(error)) return false;
 
     std::filesystem::path buildFile = AssetDatabase::Get().Resolve("build.json");
     if (!std::filesystem::exists(buildFile)) return true;  // tools may run single scenes

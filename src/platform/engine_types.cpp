@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/audio_source.h"
 #include "platform/physics.h"
+#include "platform/remote_config.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
@@ -22,6 +23,7 @@ void RegisterEngineTypes() {
     RegisterAudioClipLoader(AssetDatabase::Get());
     RegisterAudioSourceType();
     ads::RegisterAdTypes();
+    remote::RegisterRemoteConfigTypes();
 }
 
 void AttachEngineServices(World& world) {

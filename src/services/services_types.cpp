@@ -1,5 +1,6 @@
 // Registers the service components and data assets: the object pool, sound events, vibration,
-// remote values and the rewarded-ad front with its two network wrappers.
+// remote values with their manager and the analytics starter, and the rewarded-ad front with its
+// two network wrappers.
 #include "services/services_types.h"
 
 #include "services/ads/fallback_ads_engine.h"
@@ -8,12 +9,35 @@
 #include "services/pool/particle_pool.h"
 #include "services/pool/pool.h"
 #include "services/pool/pooled_behaviour.h"
+#include "services/remote/monetization_tools_manager.h"
+#include "services/remote/remote_config_manager.h"
 #include "services/remote/remote_integer.h"
 #include "services/sound/hyper_audio_event.h"
 #include "services/sound/hyper_audio_manager.h"
 #include "services/vibration/vibration.h"
 
 namespace sr {
+
+namespace {
+
+// A remote value by its asset path; any kind of remote value will do.
+void ReadRemoteData(const Json& j, std::shared_ptr<RemoteDataAsset>& out, ReadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();  // an empty entry, skipped by the manager
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("expected a remote value's path under content/");
+    std::shared_ptr<Asset> asset;
+    try {
+        asset = AssetDatabase::Get().LoadJsonAsset(j.get<std::string>());
+    } catch (const ContentError& e) {
+        ctx.Fail(std::string("cannot load remote value: ") + e.what());
+    }
+    out = std::dynamic_pointer_cast<RemoteDataAsset>(asset);
+    if (!out) ctx.Fail("asset is not a remote value");
+}
+
+}  // namespace
 
 void RegisterServicesTypes() {
     auto& r = TypeRegistry::Get();
@@ -41,9 +65,30 @@ void RegisterServicesTypes() {
     r.Register<Vibration>("Vibration");
 
     r.Register<RemoteInteger>("RemoteInteger", [](TypeBuilder<RemoteInteger>& t) {
-        t.Field("remoteKey", &RemoteInteger::remoteKey)
-            .Field("defaultValue", &RemoteInteger::defaultValue);
+        t.FieldFn("remoteKey", [](RemoteInteger& v, const Json& j, ReadContext& ctx) {
+             ReadValue(j, v.remoteKey, ctx);
+             if (v.remoteKey.empty()) ctx.Fail("a remote value needs a key");
+         }).FieldFn("defaultValue", [](RemoteInteger& v, const Json& j, ReadContext& ctx) {
+            ReadValue(j, v.defaultValue, ctx);
+        });
     });
+    r.Register<RemoteConfigManager>("RemoteConfigManager", [](TypeBuilder<RemoteConfigManager>& t) {
+        t.FieldFn("remoteDatas", [](RemoteConfigManager& m, const Json& j, ReadContext& ctx) {
+            if (!j.is_array()) ctx.Fail("expected an array of remote values");
+            m.remoteDatas.assign(j.size(), nullptr);
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                PathScope scope(ctx, i);
+                ReadRemoteData(j[i], m.remoteDatas[i], ctx);
+            }
+        });
+    });
+    r.Register<MonetizationToolsManager>(
+        "MonetizationToolsManager", [](TypeBuilder<MonetizationToolsManager>& t) {
+            t.Call("Level_5_End_Event", &MonetizationToolsManager::Level_5_End_Event)
+                .Call("Level_10_End_Event", &MonetizationToolsManager::Level_10_End_Event)
+                .Call("Level_20_End_Event", &MonetizationToolsManager::Level_20_End_Event)
+                .Call("Level_50_End_Event", &MonetizationToolsManager::Level_50_End_Event);
+        });
 
     r.Register<PrimaryAdsEngine>("PrimaryAdsEngine", [](TypeBuilder<PrimaryAdsEngine>& t) {
         t.Field("rewardedAdId", &PrimaryAdsEngine::rewardedAdId)

@@ -4,6 +4,6 @@
 
 namespace sr {
 
-void RegisterServicesTypes();  // pool, sound events, vibration, remote values
+void RegisterServicesTypes();  // pool, sound, vibration, remote values, analytics, ads
 
 }  // namespace sr

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/ads.h"
-#include "platform/ads/network_thread.h"
+#include "platform/worker_thread.h"
 
 namespace sr::ads {
 
@@ -42,7 +42,7 @@ class SimulatedPrimaryNetwork : public PrimaryAdNetwork,
     std::mt19937 random_;
     int loads_ = 0;
     RequestConfiguration configuration_;
-    NetworkThread thread_;  // last: joined before the rest goes
+    WorkerThread thread_;  // last: joined before the rest goes
 };
 
 // Loads on its own and reports on the main thread.

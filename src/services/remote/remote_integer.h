@@ -1,27 +1,24 @@
-// A remote-configurable integer: an authored data asset with the service's key for it and a
-// default. Its value is the one last delivered by the remote service, cached in the preference
-// store under "remote_" + remoteKey, or the default until one has been delivered.
-//     { "type": "RemoteInteger", "remoteKey": "character_index", "defaultValue": 0 }
+// A remote-configurable 32-bit integer.
+//     { "type": "RemoteInteger", "remoteKey": "CharacterIndex", "defaultValue": 0 }
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
+#include <optional>
 
-#include "platform/content.h"
+#include "services/remote/remote_data_asset.h"
 
 namespace sr {
 
-class RemoteInteger : public Asset {
+class RemoteInteger : public RemoteData<std::int32_t> {
   public:
-    static constexpr std::string_view KeyPrefix = "remote_";  // + remoteKey: the cached value
-
-    std::string remoteKey;
-    std::int32_t defaultValue = 0;
-
-    [[nodiscard]] std::string PrefsKey() const;
-    [[nodiscard]] std::int32_t Value() const;
-    void SetValue(std::int32_t value);
+    [[nodiscard]] std::optional<remote::Value> DefaultValue() const override {
+        return remote::Value(static_cast<std::int64_t>(defaultValue));
+    }
+    // The cached integer, or the default while the store has none.
+    [[nodiscard]] std::int32_t Value() const override;
+    void SetValue(std::int32_t value) override;
+    // Stores the low 32 bits of the service's value read as a 64-bit integer.
+    bool UpdateRemoteData() override;
 };
 
 }  // namespace sr

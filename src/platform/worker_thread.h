@@ -1,5 +1,5 @@
-// The simulated primary network's own thread: jobs posted with a delay run there in due order.
-// Internal to platform/ads.
+// A thread of its own for work posted with a delay: jobs run there in due order. The simulated
+// primary ad network answers from one, the remote-configuration service fetches on one.
 #pragma once
 
 #include <chrono>
@@ -9,14 +9,14 @@
 #include <mutex>
 #include <thread>
 
-namespace sr::ads {
+namespace sr {
 
-class NetworkThread {
+class WorkerThread {
   public:
     using Clock = std::chrono::steady_clock;
 
-    NetworkThread() : thread_([this] { Run(); }) {}
-    ~NetworkThread() {
+    WorkerThread() : thread_([this] { Run(); }) {}
+    ~WorkerThread() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
@@ -24,8 +24,8 @@ class NetworkThread {
         wake_.notify_all();
         thread_.join();  // jobs not yet due are dropped
     }
-    NetworkThread(const NetworkThread&) = delete;
-    NetworkThread& operator=(const NetworkThread&) = delete;
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
 
     // Runs `job` on the thread after `delaySeconds`; jobs due at the same time run in posting
     // order.
@@ -69,4 +69,4 @@ class NetworkThread {
     std::thread thread_;  // last: starts once everything above exists
 };
 
-}  // namespace sr::ads
+}  // namespace sr
