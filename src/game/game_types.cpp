@@ -3,7 +3,8 @@
 // Execution order: the camera rig starts before the controller, so the controller's 50-box
 // opening zoom outlives the rig's own reset of its zoom target and the run opens on a wide shot
 // that settles onto the real stack at the first pick-up. The UI manager and the controller
-// register their instances before the game manager's start-up, which calls both.
+// register their instances before the game manager's start-up, which calls both. A scene's copy
+// of the services is dropped before any of its services are created when a copy survives.
 #include "game/game_types.h"
 
 #include "level/game_manager.h"
@@ -11,6 +12,7 @@
 #include "run/camera_controller.h"
 #include "run/player_controller.h"
 #include "run/run_types.h"
+#include "services/service_set.h"
 #include "services/services_types.h"
 #include "shop/shop_types.h"
 #include "ui/ui_manager.h"
@@ -19,6 +21,7 @@
 namespace sr {
 
 namespace {
+constexpr int kServiceSetOrder = -1000;
 constexpr int kCameraOrder = -30;
 constexpr int kUIManagerOrder = -20;
 constexpr int kPlayerOrder = -10;
@@ -36,6 +39,7 @@ void RegisterGameTypes() {
     RegisterShopTypes();
 
     auto& r = TypeRegistry::Get();
+    r.Of<ServiceSet>().executionOrder = kServiceSetOrder;
     r.Of<CameraController>().executionOrder = kCameraOrder;
     r.Of<UIManager>().executionOrder = kUIManagerOrder;
     r.Of<PlayerController>().executionOrder = kPlayerOrder;

@@ -12,6 +12,7 @@
 #include "services/remote/monetization_tools_manager.h"
 #include "services/remote/remote_config_manager.h"
 #include "services/remote/remote_integer.h"
+#include "services/service_set.h"
 #include "services/sound/hyper_audio_event.h"
 #include "services/sound/hyper_audio_manager.h"
 #include "services/vibration/vibration.h"
@@ -62,6 +63,7 @@ void RegisterServicesTypes() {
     });
     r.Register<HyperAudioManager>("HyperAudioManager");
 
+    r.Register<ServiceSet>("ServiceSet");
     r.Register<Vibration>("Vibration");
 
     r.Register<RemoteInteger>("RemoteInteger", [](TypeBuilder<RemoteInteger>& t) {

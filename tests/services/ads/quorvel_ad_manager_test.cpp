@@ -78,6 +78,21 @@ TEST_F(AdMediationTest, WrappersSetUpTheirNetworksFromTheTemplatesSettings) {
     EXPECT_TRUE(fallback->listeners.empty());
 }
 
+// Every scene carries the services template; only the first copy lives on.
+TEST_F(AdMediationTest, ServicesFromLaterScenesDoNotPileUp) {
+    LoadServicesAndInitialise();
+    QuorvelAdManager* front = QuorvelAdManager::Instance.Get();
+    for (int level = 0; level < 3; ++level) {
+        LoadServices();
+        EXPECT_EQ(world.FindObjectsOfType<PrimaryAdsEngine>().size(), 1u);
+        EXPECT_EQ(world.FindObjectsOfType<QuorvelAdManager>().size(), 1u);
+        EXPECT_EQ(world.FindObjectsOfType<FallbackAdsEngine>().size(), 1u);
+    }
+    EXPECT_EQ(QuorvelAdManager::Instance.Get(), front);
+    EXPECT_EQ(fallback->listeners.size(), 1u);
+    EXPECT_EQ(primary->ads.size(), 1u);  // no second wrapper loading ads of its own
+}
+
 TEST_F(AdMediationTest, PrimaryAdPaysOnTheMainThreadOnceTheRewardIsEarned) {
     LoadServicesAndInitialise();
     primary->Loaded();
@@ -120,8 +135,12 @@ TEST_F(AdMediationTest, ClosingOrFailingToShowPaysNothingAndFreesTheSlot) {
         EXPECT_EQ(rewards, 0);
         EXPECT_TRUE(fallback->shown.empty());  // a failed show does not fall back
         EXPECT_EQ(Primary().rewardedState.load(), AdsState::None);
-        fallback->ready = false;
-        primary->ads.clear();
+        // A fresh set of services and networks for the next case.
+        world.Destroy(*world.Find("Services"));
+        world.Frame(kFrame);
+        primary = std::make_shared<ScriptedPrimaryNetwork>();
+        fallback = std::make_shared<ScriptedFallbackNetwork>();
+        ads::AdNetworks::Install(primary, fallback);
     }
 }
 
