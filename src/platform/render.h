@@ -32,11 +32,19 @@ void ReadValue(const Json& j, std::shared_ptr<Texture>& out, ReadContext& ctx);
 // A mesh: a procedural primitive ("box", "plane", "ramp", "cylinder", "gem", "sphere",
 // "capsule") or a named character body built by the renderer.
 //     { "type": "Mesh", "primitive": "box", "size": [1, 1, 1] }
+// The part set of a character drawn from parts (see render/character_model.h): plain, casual
+// (hair, shirt, sneakers) or rider (helmet and visor, jacket, boots).
+enum class CharacterLook { Plain, Casual, Rider };
+
 class Mesh : public Asset {
   public:
     std::string primitive = "box";
     Vector3 size{1.0f};
     int segments = 16;
+    // Characters (primitive "character", and the body of every skinned renderer): the look,
+    // and which of the renderer's first two materials is the skin (the other is the clothes).
+    CharacterLook look = CharacterLook::Plain;
+    int skinSlot = 1;
     std::shared_ptr<void> rendererCache;  // owned by the desktop renderer
 };
 

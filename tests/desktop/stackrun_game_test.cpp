@@ -99,9 +99,10 @@ TEST_F(StackrunGameTest, MissingSceneAndInputFileAreNamed) {
 TEST_F(StackrunGameTest, DeskSceneScreenshotShowsSkyGroundBoxesAndCharacter) {
     const std::string shot = (dir / "desk.png").string();
     const std::string stats = (dir / "stats.json").string();
-    GameRun run = RunGame(Common() + "--content " STACKRUN_SOURCE_DIR "/tests/desktop/fixtures " +
-                          "--scene scenes/desk.json --frames 20 --size 270x480 --screenshot " +
-                          shot + " --stats " + stats);
+    GameRun run =
+        RunGame(Common() + "--content " STACKRUN_SOURCE_DIR "/tests/platform/render/fixtures " +
+                "--scene scenes/desk.json --frames 20 --size 270x480 --screenshot " + shot +
+                " --stats " + stats);
     ASSERT_EQ(run.status, 0) << run.output;
     auto image = LoadImage(shot);
     ASSERT_TRUE(image);

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "platform/desktop/gl_renderer.h"
-#include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/window.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/render/image.h"
+#include "platform/render/scene_renderer.h"
 
 namespace sr {
 namespace {

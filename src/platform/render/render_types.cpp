@@ -167,6 +167,22 @@ void RegisterRenderTypes() {
             ReadValue(j, m.size, ctx);
             if (m.size.x <= 0 || m.size.y <= 0 || m.size.z <= 0) ctx.Fail("sizes must be positive");
         });
+        t.FieldFn("look", [](Mesh& m, const Json& j, ReadContext& ctx) {
+            std::string look;
+            ReadValue(j, look, ctx);
+            if (look == "plain")
+                m.look = CharacterLook::Plain;
+            else if (look == "casual")
+                m.look = CharacterLook::Casual;
+            else if (look == "rider")
+                m.look = CharacterLook::Rider;
+            else
+                ctx.Fail("unknown look '" + look + "' (plain, casual or rider)");
+        });
+        t.FieldFn("skinSlot", [](Mesh& m, const Json& j, ReadContext& ctx) {
+            ReadValue(j, m.skinSlot, ctx);
+            if (m.skinSlot != 0 && m.skinSlot != 1) ctx.Fail("skinSlot must be 0 or 1");
+        });
     });
     r.Register<Material>("Material", [](TypeBuilder<Material>& t) {
         for (const char* key : {"_Color", "_SColor", "_EmissionColor"})

@@ -2,12 +2,8 @@
 // extras) on a small skeleton, posed procedurally from the rig's animator state so the game
 // needs no skinned assets: "Run", "Idle", "Fall", "Dance_1" and "Dance_2" each have a
 // clip-like looping pose. A Mesh whose primitive is "character", and the body of every skinned
-// renderer, is drawn this way; the mesh's name picks the look and size.y its height.
-//
-// Material slots: the first two materials are the clothes and the skin. Meshes named "boy"
-// and "motorcyclist" hold them the other way round (skin first), which is why the game swaps
-// the first two materials for exactly those meshes; the content's "character_0" and
-// "character_1" are the same two looks in the usual order.
+// renderer, is drawn this way; the mesh's `look` picks the part set, `skinSlot` which of the
+// renderer's first two materials is the skin, and size.y the height.
 #pragma once
 
 #include <memory>
@@ -15,20 +11,13 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/render.h"
 #include "platform/render/render_frame.h"
 
 namespace sr {
 
-enum class CharacterLook { Plain, Boy, Motorcyclist };
 enum class CharacterMotion { Idle, Run, Fall, Dance1, Dance2 };
 
-struct CharacterStyle {
-    CharacterLook look = CharacterLook::Plain;
-    bool skinFirst = false;  // material slot 0 is the skin, slot 1 the clothes
-};
-
-// The look and material order a mesh name selects.
-[[nodiscard]] CharacterStyle StyleForMeshName(std::string_view meshName);
 // The pose family an animator state name selects ("Run", "Dance_2", ...; unknown: Idle).
 [[nodiscard]] CharacterMotion MotionForState(std::string_view stateName);
 

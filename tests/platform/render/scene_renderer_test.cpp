@@ -1,4 +1,4 @@
-#include "platform/desktop/scene_renderer.h"
+#include "platform/render/scene_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ class SceneRendererTest : public testing::Test {
         RegisterEngineTypes();
         AssetDatabase::Get().Clear();
         AssetDatabase::Get().SetContentRoot(std::string(STACKRUN_SOURCE_DIR) +
-                                            "/tests/desktop/fixtures");
+                                            "/tests/platform/render/fixtures");
         AttachEngineServices(world);
         std::string error;
         ASSERT_TRUE(world.LoadSceneNow("scenes/desk.json", &error)) << error;
@@ -83,7 +83,8 @@ TEST_F(SceneRendererTest, TheFirstEnabledCameraIsUsedAndNoCameraDrawsOnlySky) {
 TEST_F(SceneRendererTest, RenderersBecomeItemsWithTheirMaterialColours) {
     RenderFrame f = Build();
     // Ground, two stacked boxes, the loose box, the gem, then the character's parts.
-    EXPECT_EQ(static_cast<int>(f.items.size()), 5 + CharacterModel::PartCount(CharacterLook::Boy));
+    EXPECT_EQ(static_cast<int>(f.items.size()),
+              5 + CharacterModel::PartCount(CharacterLook::Casual));
     EXPECT_EQ(CountColored(f, Hex(0xffb62e)), 3);  // boxes
     EXPECT_EQ(CountColored(f, Hex(0x7ad36a)), 1);  // ground
     // A material without "_SColor" gets a darker shade of its own colour, not white.
@@ -109,7 +110,7 @@ TEST_F(SceneRendererTest, RenderersBecomeItemsWithTheirMaterialColours) {
 }
 
 TEST_F(SceneRendererTest, TheBoyWearsTheSecondMaterialAndShowsTheFirstAsSkin) {
-    // "boy" holds its skin in slot 0 and its clothes in slot 1.
+    // The fixture's "boy" mesh says its skin is in slot 0, so its clothes are in slot 1.
     RenderFrame f = Build();
     EXPECT_GE(CountColored(f, Hex(0xff4b5c)), 3);  // torso and arms
     EXPECT_GE(CountColored(f, Hex(0xffd0a8)), 1);  // head and hands

@@ -1,30 +1,55 @@
-#include "platform/desktop/character_model.h"
+#include "platform/render/character_model.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "platform/engine_types.h"
+
 namespace sr {
 namespace {
 
-TEST(CharacterModelTest, MeshNamesPickLookAndMaterialOrder) {
+// A mesh's look and skin slot come from content, checked when it loads.
+TEST(CharacterModelTest, MeshContentPicksLookAndSkinSlot) {
+    RegisterEngineTypes();
+    const TypeInfo* mesh = TypeRegistry::Get().Find("Mesh");
+    ASSERT_NE(mesh, nullptr);
     struct Case {
-        const char* name;
+        const char* json;
         CharacterLook look;
-        bool skinFirst;
+        int skinSlot;
+        const char* error;  // part of the load error, or nullptr
     };
     const Case cases[] = {
-        {"boy", CharacterLook::Boy, true},
-        {"motorcyclist", CharacterLook::Motorcyclist, true},
-        {"character_0", CharacterLook::Boy, false},
-        {"character_1", CharacterLook::Motorcyclist, false},
-        {"knight", CharacterLook::Plain, false},
-        {"Boy", CharacterLook::Plain, false},  // names are exact
+        {R"({})", CharacterLook::Plain, 1, nullptr},
+        {R"({"look": "casual", "skinSlot": 0})", CharacterLook::Casual, 0, nullptr},
+        {R"({"look": "rider"})", CharacterLook::Rider, 1, nullptr},
+        {R"({"look": "Casual"})", CharacterLook::Plain, 1, "/look: unknown look 'Casual'"},
+        {R"({"look": 1})", CharacterLook::Plain, 1, "/look"},
+        {R"({"skinSlot": 2})", CharacterLook::Plain, 1, "/skinSlot: skinSlot must be 0 or 1"},
     };
     for (const Case& c : cases) {
-        CharacterStyle s = StyleForMeshName(c.name);
-        EXPECT_EQ(s.look, c.look) << c.name;
-        EXPECT_EQ(s.skinFirst, c.skinFirst) << c.name;
+        SCOPED_TRACE(c.json);
+        Mesh m;
+        ReadContext ctx("meshes/m.json", nullptr);
+        std::string error;
+        try {
+            const Json fields = Json::parse(c.json);
+            for (auto& [key, value] : fields.items()) {
+                PathScope scope(ctx, key);
+                mesh->fields.at(key)(&m, value, ctx);
+            }
+        } catch (const ContentError& e) {
+            error = e.what();
+        }
+        if (c.error) {
+            EXPECT_NE(error.find(std::string("meshes/m.json: ") + c.error), std::string::npos)
+                << error;
+            continue;
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(m.look, c.look);
+        EXPECT_EQ(m.skinSlot, c.skinSlot);
     }
 }
 
@@ -55,8 +80,7 @@ std::vector<DrawItem> Parts(CharacterLook look, CharacterMotion motion, float se
 }
 
 TEST(CharacterModelTest, EveryLookAddsItsPartsWithinItsHeight) {
-    for (CharacterLook look :
-         {CharacterLook::Plain, CharacterLook::Boy, CharacterLook::Motorcyclist}) {
+    for (CharacterLook look : {CharacterLook::Plain, CharacterLook::Casual, CharacterLook::Rider}) {
         auto parts = Parts(look, CharacterMotion::Idle, 0.0f, 2.0f);
         EXPECT_EQ(static_cast<int>(parts.size()), CharacterModel::PartCount(look));
         for (const DrawItem& p : parts) {
@@ -68,8 +92,8 @@ TEST(CharacterModelTest, EveryLookAddsItsPartsWithinItsHeight) {
 }
 
 TEST(CharacterModelTest, TheTwoLooksAreDrawnDifferently) {
-    auto boy = Parts(CharacterLook::Boy, CharacterMotion::Idle, 0.0f);
-    auto rider = Parts(CharacterLook::Motorcyclist, CharacterMotion::Idle, 0.0f);
+    auto boy = Parts(CharacterLook::Casual, CharacterMotion::Idle, 0.0f);
+    auto rider = Parts(CharacterLook::Rider, CharacterMotion::Idle, 0.0f);
     auto colorsOf = [](const std::vector<DrawItem>& parts) {
         std::vector<std::array<float, 4>> out;
         for (const auto& p : parts) out.push_back({p.color.x, p.color.y, p.color.z, p.color.w});
@@ -83,14 +107,14 @@ TEST(CharacterModelTest, TheTwoLooksAreDrawnDifferently) {
 TEST(CharacterModelTest, RunningFeetAlternate) {
     // The two lowest parts are the feet; a half stride later they have swapped.
     auto feetZ = [](float t) {
-        auto parts = Parts(CharacterLook::Boy, CharacterMotion::Run, t);
+        auto parts = Parts(CharacterLook::Casual, CharacterMotion::Run, t);
         std::sort(parts.begin(), parts.end(),
                   [](const DrawItem& a, const DrawItem& b) { return Origin(a).y < Origin(b).y; });
         float a = Origin(parts[0]).z, b = Origin(parts[1]).z;
         return std::pair(std::min(a, b), std::max(a, b));
     };
-    auto first = Parts(CharacterLook::Boy, CharacterMotion::Run, 1.0f / 6.0f);
-    auto later = Parts(CharacterLook::Boy, CharacterMotion::Run, 0.5f);
+    auto first = Parts(CharacterLook::Casual, CharacterMotion::Run, 1.0f / 6.0f);
+    auto later = Parts(CharacterLook::Casual, CharacterMotion::Run, 0.5f);
     auto [backA, frontA] = feetZ(1.0f / 6.0f);
     EXPECT_LT(backA, -0.1f);
     EXPECT_GT(frontA, 0.1f);
@@ -102,7 +126,7 @@ TEST(CharacterModelTest, RunningFeetAlternate) {
 TEST(CharacterModelTest, FallingAndDancingRaiseTheHandsAboveTheHead) {
     auto top = [](CharacterMotion motion) {
         float highest = 0.0f;
-        for (const DrawItem& p : Parts(CharacterLook::Boy, motion, 0.3f))
+        for (const DrawItem& p : Parts(CharacterLook::Casual, motion, 0.3f))
             highest = std::max(highest, Origin(p).y);
         return highest;
     };

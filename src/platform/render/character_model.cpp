@@ -1,6 +1,6 @@
 // Character parts and poses. The skeleton is laid out for a figure kNominalHeight tall and
 // scaled to the mesh's height, so every character shares one set of part meshes.
-#include "platform/desktop/character_model.h"
+#include "platform/render/character_model.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -53,14 +53,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 }  // namespace
-
-CharacterStyle StyleForMeshName(std::string_view meshName) {
-    if (meshName == "boy") return {CharacterLook::Boy, true};
-    if (meshName == "motorcyclist") return {CharacterLook::Motorcyclist, true};
-    if (meshName == "character_0") return {CharacterLook::Boy, false};
-    if (meshName == "character_1") return {CharacterLook::Motorcyclist, false};
-    return {};
-}
 
 CharacterMotion MotionForState(std::string_view state) {
     if (state == "Dance_2") return CharacterMotion::Dance2;
@@ -152,9 +144,9 @@ int CharacterModel::PartCount(CharacterLook look) {
     // pelvis, torso, head, 2 legs, 2 shoes, 2 arms, 2 hands, then the look's extras
     constexpr int kBase = 11;
     switch (look) {
-        case CharacterLook::Boy:
+        case CharacterLook::Casual:
             return kBase + 3;  // hair, two eyes
-        case CharacterLook::Motorcyclist:
+        case CharacterLook::Rider:
             return kBase + 2;  // helmet, visor
         case CharacterLook::Plain:
             return kBase + 2;  // two eyes
@@ -165,7 +157,7 @@ int CharacterModel::PartCount(CharacterLook look) {
 void CharacterModel::Append(RenderFrame& frame, const Matrix4& root, float height,
                             CharacterLook look, const CharacterPose& pose,
                             const CharacterColors& colors) const {
-    const bool rider = look == CharacterLook::Motorcyclist;
+    const bool rider = look == CharacterLook::Rider;
     auto add = [&](const MeshRef& mesh, const Matrix4& model, const Color& color,
                    const Color& shade) {
         DrawItem item;
@@ -215,7 +207,7 @@ void CharacterModel::Append(RenderFrame& frame, const Matrix4& root, float heigh
         add(visor_, Translate(head, 0.0f, 0.0f, 0.13f), kVisor, kVisorShade);
         return;
     }
-    if (look == CharacterLook::Boy)
+    if (look == CharacterLook::Casual)
         add(hair_, Translate(head, 0.0f, 0.03f, -0.025f), kHair, kHairShade);
     for (float dir : {-1.0f, 1.0f})
         add(eye_, Translate(head, dir * 0.045f, 0.015f, 0.113f), kEye, kEye);

@@ -1,4 +1,4 @@
-#include "platform/desktop/scene_renderer.h"
+#include "platform/render/scene_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,17 +143,16 @@ void SceneRenderer::AddRenderer(World& world, MeshRenderer& renderer, RenderFram
 }
 
 void SceneRenderer::AddCharacter(MeshRenderer& renderer, const Mesh& mesh, RenderFrame& frame) {
-    const CharacterStyle style = StyleForMeshName(mesh.name);
     CharacterColors colors;
     const auto& mats = renderer.materials;
     auto slot = [&](std::size_t i) -> const Material* {
         return i < mats.size() && mats[i] ? mats[i].get() : nullptr;
     };
-    if (const Material* m = slot(style.skinFirst ? 1 : 0)) {
+    if (const Material* m = slot(mesh.skinSlot == 0 ? 1 : 0)) {
         colors.clothes = m->MainColor();
         colors.clothesShade = ShadeOf(*m, colors.clothes);
     }
-    if (const Material* m = slot(style.skinFirst ? 0 : 1)) {
+    if (const Material* m = slot(mesh.skinSlot == 0 ? 0 : 1)) {
         colors.skin = m->MainColor();
         colors.skinShade = ShadeOf(*m, colors.skin);
     }
@@ -169,7 +168,7 @@ void SceneRenderer::AddCharacter(MeshRenderer& renderer, const Mesh& mesh, Rende
     Matrix4 root = renderer.GetTransform().LocalToWorldMatrix();
     if (mesh.primitive != "character")
         root = glm::translate(root, Vector3(0.0f, -0.5f * mesh.size.y, 0.0f));
-    characters_.Append(frame, root, mesh.size.y, style.look, PoseAt(motion, seconds), colors);
+    characters_.Append(frame, root, mesh.size.y, mesh.look, PoseAt(motion, seconds), colors);
 }
 
 void SceneRenderer::AddShadow(World& world, MeshRenderer& renderer, const Mesh& mesh,

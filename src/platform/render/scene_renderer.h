@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/desktop/character_model.h"
 #include "platform/render.h"
+#include "platform/render/character_model.h"
 #include "platform/render/render_frame.h"
 #include "platform/scene.h"
 
