@@ -52,4 +52,20 @@ void Box::DestroyBox() {
     Object().SetActive(false);
 }
 
+void Box::JoinColumn() {
+    Rigidbody* body = GetComponent<Rigidbody>();
+    if (!body || looseConstraints_) return;
+    looseConstraints_ = body->Constraints();
+    body->SetConstraints(*looseConstraints_ | RigidbodyConstraints::FreezePositionX |
+                         RigidbodyConstraints::FreezePositionZ |
+                         RigidbodyConstraints::FreezeRotation);
+}
+
+void Box::LeaveColumn() {
+    Rigidbody* body = GetComponent<Rigidbody>();
+    if (!body || !looseConstraints_) return;
+    body->SetConstraints(*looseConstraints_);
+    looseConstraints_.reset();
+}
+
 }  // namespace sr

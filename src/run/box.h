@@ -3,6 +3,8 @@
 // off, and one that touches lava vanishes.
 #pragma once
 
+#include <optional>
+
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -23,6 +25,16 @@ class Box : public Component {
     void Collect();
     void GoToPlayer();
     void DestroyBox();
+
+    // A stacked box keeps the column: its sideways motion and rotation are frozen (world axes),
+    // so only gravity and what it lands on move it while `Graphics` carries it through turns
+    // and steering; a tall column would otherwise squeeze boxes out sideways. A box that
+    // leaves the stack gets back the constraints it was authored with.
+    void JoinColumn();
+    void LeaveColumn();
+
+  private:
+    std::optional<RigidbodyConstraints> looseConstraints_;
 };
 
 }  // namespace sr

@@ -100,6 +100,7 @@ void PlayerController::Update() {
 }
 
 void PlayerController::FixedUpdate() {
+    KeepColumn();
     const float step = FixedStepLength();
     if (IsDancing) GetTransform().Rotate(kUp, RotateSpeed * step);
     if (IsDead) return;
@@ -253,6 +254,7 @@ void PlayerController::AddBox(Transform& Box, bool play) {
     Box.SetParent(Graphics.Get(), true);
     Box.SetLocalRotation(IdentityRotation());
     Box.SetLocalPosition(Vector3(0.0f, BoxSize * static_cast<float>(CurrentStackNum), 0.0f));
+    if (auto* box = Box.Object().GetComponent<sr::Box>()) box->JoinColumn();
     Box.Object().SetTag("Respawn");
     CurrentStackNum += 1;
     if (play)
@@ -292,6 +294,7 @@ void PlayerController::DropBox(Transform& box, Collider& col, const Vector3& nor
     }
     std::erase_if(BoxList, [&](const Ref<Transform>& b) { return b.Get() == &box; });
     box.DetachFromParent();
+    if (auto* b = box.Object().GetComponent<Box>()) b->LeaveColumn();
     CurrentStackNum -= 1;
     if (CameraController::Instance) CameraController::Instance->SetZoomOut(CurrentStackNum);
     if (CanPlaySound) PlaySound(BoxDrop_sfx);
@@ -303,6 +306,33 @@ void PlayerController::SetCubesPos() {
         if (!box) continue;
         box->SetLocalPosition(Vector3(0.0f, static_cast<float>(i) * BoxSize, 0.0f));
         if (auto* body = box->Object().GetComponent<Rigidbody>()) body->SetVelocity(Vector3(0.0f));
+    }
+}
+
+// The solver cannot carry the weight of a tall column in one step, so boxes sink into the one
+// below them, and a sunk column collapses. Before each step a box that has sunk into the box
+// under it is lifted back onto it and falls no faster than it; gaps are left alone, so boxes
+// still drop into the place of a box knocked off.
+void PlayerController::KeepColumn() {
+    const Transform* below = nullptr;
+    Rigidbody* belowBody = nullptr;
+    for (const Ref<Transform>& ref : BoxList) {
+        Transform* box = ref.Get();
+        if (!box) continue;
+        Rigidbody* body = box->Object().GetComponent<Rigidbody>();
+        if (below && body && belowBody) {
+            const float floor = below->LocalPosition().y + BoxSize;
+            Vector3 local = box->LocalPosition();
+            if (local.y < floor) {
+                local.y = floor;
+                box->SetLocalPosition(local);
+                Vector3 v = body->Velocity();
+                v.y = std::max(v.y, belowBody->Velocity().y);
+                body->SetVelocity(v);
+            }
+        }
+        below = box;
+        belowBody = body;
     }
 }
 

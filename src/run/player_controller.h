@@ -93,6 +93,7 @@ class PlayerController : public Component {
   private:
     [[nodiscard]] float FixedStepLength() const;
     [[nodiscard]] bool InStack(const Transform& box) const;
+    void KeepColumn();
 };
 
 }  // namespace sr

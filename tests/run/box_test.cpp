@@ -199,5 +199,46 @@ TEST_F(BoxStack, MagnetPullReachesTheFootOfTheMovingStack) {
     EXPECT_EQ(loose->GetTransform().Parent(), player->Graphics.Get());
 }
 
+TEST_F(BoxStack, TwoHundredBoxesKeepTheirColumnThroughTurnsAndAWallHit) {
+    constexpr int kBoxes = 200;
+    Load("scenes/tall_stack.json", kBoxes);
+    StartRun();
+    Seconds(2.0f);
+    player->Turn(true);
+    Seconds(3.0f);
+    player->Turn(false);
+    Seconds(1.0f);
+    // A wall three boxes high across the way knocks off the bottom three.
+    SceneObject& wall = world.CreateObject("Wall");
+    wall.SetTag("Wall");
+    const Vector3 ahead =
+        player->GetTransform().Position() + player->GetTransform().Forward() * 8.0f;
+    wall.GetTransform().SetPosition(ahead + Vector3(0.0f, 1.5f, 0.0f));
+    wall.GetTransform().SetRotation(player->GetTransform().Rotation());
+    wall.AddComponent<BoxCollider>()->SetSize({6.0f, 3.0f, 0.5f});
+    Seconds(4.0f);
+
+    constexpr int kLeft = kBoxes - 3;
+    ASSERT_EQ(player->CurrentStackNum, kLeft);
+    ASSERT_EQ(player->BoxList.size(), static_cast<std::size_t>(kLeft));
+    // Every box straight above the one below it, a box height apart, under the character.
+    float below = 0.0f;
+    for (int i = 0; i < kLeft; ++i) {
+        SCOPED_TRACE(i);
+        Transform* box = player->BoxList[static_cast<std::size_t>(i)].Get();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->Parent(), player->Graphics.Get());
+        const Vector3 local = box->LocalPosition();
+        EXPECT_NEAR(local.x, 0.0f, 0.01f);
+        EXPECT_NEAR(local.z, 0.0f, 0.01f);
+        if (i == 0)
+            EXPECT_NEAR(local.y, 0.0f, 0.05f);  // settled on the ground
+        else
+            EXPECT_NEAR(local.y - below, player->BoxSize, 0.05f);
+        below = local.y;
+    }
+    EXPECT_GT(rig->GetTransform().LocalPosition().y, below);
+}
+
 }  // namespace
 }  // namespace sr::test
