@@ -10,8 +10,9 @@
 // The engine keeps transforms and bodies in sync. Before each fixed step, bodies whose world
 // pose was changed by code or by a moving parent are placed there (dynamic bodies keep their
 // velocity), kinematic bodies follow their transforms and static colliders that moved are moved.
-// After the step dynamic bodies write their pose back into their transform (as a local pose
-// under their parent), then the step's new trigger and collision pairs are delivered.
+// After the step awake dynamic bodies write their pose back into their transform (as a local
+// pose under their parent), then the step's new trigger and collision pairs are delivered.
+// Only transforms whose change stamp moved are looked at, so unmoved statics cost nothing.
 //
 // A collider belongs to the nearest enabled Rigidbody on its object or an ancestor; without one
 // it is static. A collider's layer is its object's layer. Bullet types never appear here.
@@ -94,6 +95,11 @@ class Rigidbody : public Component {
     // The pose the simulation holds for this body's object (equal to the transform after a
     // step; may differ between a code move and the next step).
     [[nodiscard]] Vector3 Position() const;
+
+    // A resting body falls asleep with everything it rests against (see PhysicsWorld); a
+    // velocity set from code, a move by code or a touch by an awake body wakes it.
+    [[nodiscard]] bool IsSleeping() const;
+    void WakeUp();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -265,6 +271,14 @@ class PhysicsWorld : public WorldSystem {
     [[nodiscard]] Vector3 Gravity() const { return gravity_; }
     void SetGravity(const Vector3& gravity);  // default (0, -9.81, 0)
 
+    // Sleeping (allowed by default): dynamic bodies that have rested for two seconds drop out
+    // of the simulation, with the same wake-ups for the same inputs. A pair touching when its
+    // bodies fall asleep stays touching, so waking sends no new enter. Bodies wake when moved
+    // or given a velocity by code, when an awake body touches them, and when a static collider
+    // they rest against moves or goes away. Off, every body is simulated every step.
+    void SetSleepingAllowed(bool allowed);
+    [[nodiscard]] bool SleepingAllowed() const;
+
     // The nearest hit along the ray. `direction` need not be unit length; maxDistance may be
     // kInfiniteDistance. Rays that start inside a collider do not hit it.
     [[nodiscard]] std::optional<RaycastHit> Raycast(
@@ -286,6 +300,7 @@ class PhysicsWorld : public WorldSystem {
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void BodySettingsChanged(Rigidbody& body);
+    void BodyConstraintsChanged(Rigidbody& body);
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     void ColliderChanged(Collider& collider);

@@ -149,6 +149,11 @@ struct PhysicsWorld::Impl {
     // pose was last synced: while it has not moved, no transform has, and the pass is skipped.
     std::uint64_t attachmentsCheckedAt = physics_detail::kNeverSynced;
     std::uint64_t posesSyncedAt = physics_detail::kNeverSynced;
+    bool sleepingAllowed = true;
+    // Objects placed by code whose broadphase bounds are not refreshed yet: Bullet refreshes
+    // awake objects itself at the start of a step, the rest are done here once per step or
+    // before a query.
+    std::vector<btCollisionObject*> boundsPending;
 
     // Structure: attachments, shapes and Bullet objects brought up to date.
     void Flush();
@@ -158,6 +163,11 @@ struct PhysicsWorld::Impl {
     void BuildStandalone(ColliderSlot& c);
     void RemoveBodyFromWorld(BodySlot& b);
     void RemoveColliderFromWorld(ColliderSlot& c);
+    void ApplySleepState(BodySlot& b);
+    // Wakes every sleeping body whose bounds overlap `object`'s (it moved or is going away).
+    void WakeBodiesAround(const btCollisionObject& object);
+    void MarkBoundsPending(btCollisionObject& object);
+    void RefreshPendingBounds(bool all);
     void ForgetPairsOf(std::uint64_t colliderId);
 
     // Poses: transforms to Bullet before a step, Bullet to transforms after.

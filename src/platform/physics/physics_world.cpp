@@ -17,6 +17,9 @@ namespace {
 
 constexpr float kFriction = 0.6f;
 constexpr float kAngularDamping = 0.05f;
+// A body slower than this for Bullet's deactivation time (2 s) falls asleep with its island.
+constexpr float kLinearSleepSpeed = 0.2f;    // units per second
+constexpr float kAngularSleepSpeed = 0.25f;  // radians per second
 
 btVector3 LinearFactor(RigidbodyConstraints c) {
     return btVector3(HasAny(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
@@ -108,8 +111,57 @@ PhysicsWorld::Impl::ColliderSlot* PhysicsWorld::Impl::ColliderAt(const btCollisi
     return b->solids[static_cast<std::size_t>(childIndex)];
 }
 
+namespace {
+struct WakeCallback : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o != self && o->getUserIndex() == static_cast<int>(ObjectKind::Body) &&
+            !o->isStaticOrKinematicObject() && !o->isActive())
+            o->activate(true);
+        return true;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::Impl::WakeBodiesAround(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    WakeCallback wake;
+    wake.self = &object;
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, wake);
+}
+
+void PhysicsWorld::Impl::MarkBoundsPending(btCollisionObject& object) {
+    if (std::find(boundsPending.begin(), boundsPending.end(), &object) == boundsPending.end())
+        boundsPending.push_back(&object);
+}
+
+void PhysicsWorld::Impl::RefreshPendingBounds(bool all) {
+    for (btCollisionObject* o : boundsPending) {
+        if (!all && o->isActive()) continue;  // the step refreshes it
+        dynamics.updateSingleAabb(o);
+        // Whatever rests where a static collider arrives must notice it.
+        if (o->isStaticObject()) WakeBodiesAround(*o);
+    }
+    boundsPending.clear();
+}
+
+void PhysicsWorld::Impl::ApplySleepState(BodySlot& b) {
+    btRigidBody& body = *b.body;
+    // Kinematic bodies follow their transforms and wake what they touch, so they never sleep.
+    if (sleepingAllowed && !b.rigidbody->IsKinematic())
+        body.forceActivationState(ACTIVE_TAG);
+    else
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    body.setDeactivationTime(0.0f);
+}
+
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodySlot& b) {
     if (!b.inWorld) return;
+    std::erase(boundsPending, b.body.get());
+    // What rested on it falls.
+    WakeBodiesAround(*b.body);
     // The component holds the velocity while the body is out of the simulation.
     if (Rigidbody* rb = b.ref.Get(); rb && !rb->IsKinematic()) {
         rb->velocity_ = FromBt(b.body->getLinearVelocity());
@@ -121,6 +173,8 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodySlot& b) {
 
 void PhysicsWorld::Impl::RemoveColliderFromWorld(ColliderSlot& c) {
     if (!c.inWorld) return;
+    std::erase(boundsPending, c.object.get());
+    if (!c.collider->IsTrigger()) WakeBodiesAround(*c.object);
     dynamics.removeCollisionObject(c.object.get());
     c.inWorld = false;
 }
@@ -169,6 +223,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderSlot& c) {
     o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     dynamics.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.inWorld = true;
+    if (!col.IsTrigger()) WakeBodiesAround(o);
 }
 
 void PhysicsWorld::Impl::BuildBody(BodySlot& b) {
@@ -245,8 +300,8 @@ void PhysicsWorld::Impl::BuildBody(BodySlot& b) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
     }
-    // Sleeping would end touching pairs without a separation; keep every body awake.
-    body.forceActivationState(DISABLE_DEACTIVATION);
+    body.setSleepingThresholds(kLinearSleepSpeed, kAngularSleepSpeed);
+    ApplySleepState(b);
     body.setLinearFactor(LinearFactor(rb.Constraints()));
     body.setAngularFactor(AngularFactor(rb.Constraints()));
     if (!kinematic) {
@@ -336,8 +391,21 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
     gravity_ = gravity;
     impl_->dynamics.setGravity(ToBt(gravity));
     for (auto& b : impl_->bodies)
-        if (b->inWorld && b->rigidbody->UseGravity() && !b->rigidbody->IsKinematic())
+        if (b->inWorld && b->rigidbody->UseGravity() && !b->rigidbody->IsKinematic()) {
             b->body->setGravity(ToBt(gravity));
+            b->body->activate(true);
+        }
+}
+
+void PhysicsWorld::SetSleepingAllowed(bool allowed) {
+    if (allowed == impl_->sleepingAllowed) return;
+    impl_->sleepingAllowed = allowed;
+    for (auto& b : impl_->bodies)
+        if (b->inWorld) impl_->ApplySleepState(*b);
+}
+
+bool PhysicsWorld::SleepingAllowed() const {
+    return impl_->sleepingAllowed;
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -355,8 +423,11 @@ void PhysicsWorld::FixedStep(World& world, float step) {
         if (!cf || !cf->IsActiveAndEnabled()) continue;
         Rigidbody* rb = cf->GetComponent<Rigidbody>();
         if (!rb || !rb->slot_ || !rb->slot_->inWorld || rb->IsKinematic()) continue;
+        if (cf->force == Vector3(0.0f)) continue;
+        rb->slot_->body->activate(true);
         rb->slot_->body->applyCentralForce(ToBt(cf->force));
     }
+    impl_->RefreshPendingBounds(false);
     impl_->dynamics.stepSimulation(step, 0, step);
     impl_->WriteBack();
     impl_->CollectEnters();
@@ -404,6 +475,22 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
     impl_->RemoveBodyFromWorld(*slot);
     slot->dirty = true;
     impl_->structureDirty = true;
+}
+
+void PhysicsWorld::BodyConstraintsChanged(Rigidbody& rb) {
+    BodySlot* slot = rb.slot_;
+    if (!slot) return;
+    if (!slot->inWorld || rb.IsKinematic()) {
+        BodySettingsChanged(rb);
+        return;
+    }
+    // Applied in place: the body keeps its pairs and its place in the simulation.
+    btRigidBody& body = *slot->body;
+    body.setLinearFactor(LinearFactor(rb.Constraints()));
+    body.setAngularFactor(AngularFactor(rb.Constraints()));
+    body.setLinearVelocity(ToBt(rb.velocity_));
+    body.setAngularVelocity(ToBt(rb.angularVelocity_));
+    body.activate(true);
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {

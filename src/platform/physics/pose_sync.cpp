@@ -65,8 +65,11 @@ void PhysicsWorld::Impl::SyncTransforms() {
         b->body->setWorldTransform(placed);
         // A kinematic body keeps its previous-step pose so Bullet derives its velocity from
         // the move; a dynamic body is teleported and keeps its velocity.
-        if (!b->rigidbody->IsKinematic()) b->body->setInterpolationWorldTransform(placed);
-        dynamics.updateSingleAabb(b->body.get());
+        if (!b->rigidbody->IsKinematic()) {
+            b->body->setInterpolationWorldTransform(placed);
+            b->body->activate(true);
+        }
+        MarkBoundsPending(*b->body);
     }
     for (auto& c : colliders) {
         if (!c->inWorld || !c->object) continue;
@@ -84,14 +87,17 @@ void PhysicsWorld::Impl::SyncTransforms() {
         c->synced = pose;
         c->object->setWorldTransform(ToBt(pose) * c->centerOffset);
         c->object->setInterpolationWorldTransform(c->object->getWorldTransform());
-        dynamics.updateSingleAabb(c->object.get());
+        // What rested against a static collider's old place must notice it has gone.
+        if (c->object->isStaticObject() && !c->collider->IsTrigger()) WakeBodiesAround(*c->object);
+        MarkBoundsPending(*c->object);
     }
     posesSyncedAt = newest;
 }
 
 void PhysicsWorld::Impl::WriteBack() {
     for (auto& b : bodies) {
-        if (!b->inWorld || b->rigidbody->IsKinematic()) continue;
+        // A sleeping body has not moved.
+        if (!b->inWorld || b->rigidbody->IsKinematic() || !b->body->isActive()) continue;
         btTransform objectPose = b->body->getWorldTransform() * b->comOffset.inverse();
         Transform& t = b->rigidbody->GetTransform();
         t.SetPositionAndRotation(FromBt(objectPose.getOrigin()),

@@ -118,6 +118,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
                                                 float maxDistance, LayerMask mask,
                                                 QueryTriggers triggers) {
     SyncTransforms();
+    impl_->RefreshPendingBounds(true);
     auto hits = Cast(*impl_, origin, direction, maxDistance, mask, triggers, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
@@ -127,6 +128,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
                                                  float maxDistance, LayerMask mask,
                                                  QueryTriggers triggers) {
     SyncTransforms();
+    impl_->RefreshPendingBounds(true);
     return Cast(*impl_, origin, direction, maxDistance, mask, triggers, true);
 }
 

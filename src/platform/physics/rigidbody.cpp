@@ -45,7 +45,10 @@ Vector3 Rigidbody::Velocity() const {
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
     velocity_ = MaskLinear(velocity, constraints_);
-    if (slot_ && slot_->inWorld && !isKinematic_) slot_->body->setLinearVelocity(ToBt(velocity_));
+    if (slot_ && slot_->inWorld && !isKinematic_) {
+        slot_->body->setLinearVelocity(ToBt(velocity_));
+        slot_->body->activate(true);
+    }
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
@@ -55,8 +58,10 @@ Vector3 Rigidbody::AngularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vector3& radiansPerSecond) {
     angularVelocity_ = MaskAngular(radiansPerSecond, constraints_);
-    if (slot_ && slot_->inWorld && !isKinematic_)
+    if (slot_ && slot_->inWorld && !isKinematic_) {
         slot_->body->setAngularVelocity(ToBt(angularVelocity_));
+        slot_->body->activate(true);
+    }
 }
 
 void Rigidbody::AddVelocityChange(const Vector3& deltaVelocity) {
@@ -80,7 +85,7 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     constraints_ = constraints;
     velocity_ = MaskLinear(velocity_, constraints_);
     angularVelocity_ = MaskAngular(angularVelocity_, constraints_);
-    if (physics_) physics_->BodySettingsChanged(*this);
+    if (physics_) physics_->BodyConstraintsChanged(*this);
 }
 
 void Rigidbody::SetUseGravity(bool useGravity) {
@@ -106,6 +111,14 @@ Vector3 Rigidbody::Position() const {
         return FromBt(objectPose.getOrigin());
     }
     return GetTransform().Position();
+}
+
+bool Rigidbody::IsSleeping() const {
+    return slot_ && slot_->inWorld && !slot_->body->isActive();
+}
+
+void Rigidbody::WakeUp() {
+    if (slot_ && slot_->inWorld) slot_->body->activate(true);
 }
 
 void ConstantForce::OnEnable() {
