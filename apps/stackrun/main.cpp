@@ -9,6 +9,23 @@
 #include "platform/desktop/app_loop.h"
 #include "platform/desktop/app_options.h"
 #include "platform/desktop/audio/sdl_audio_device.h"
+#include "platform/desktop/sdl_rumble.h"
+#include "services/vibration/vibration.h"
+
+namespace {
+
+class RumbleBackend : public sr::VibrationBackend {
+  public:
+    void OneShot(std::int64_t milliseconds, std::int32_t amplitude) override {
+        rumble_.Pulse(milliseconds, amplitude);
+    }
+    void Cancel() override { rumble_.Stop(); }
+
+  private:
+    sr::SdlRumble rumble_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
@@ -35,7 +52,11 @@ int main(int argc, char** argv) {
         }
         // Without a device the game runs silently; the device says so once.
         sr::SdlAudioDevice::Install();
-        return sr::RunApp(world, *options, processStart, std::cout, std::cerr);
+        // Vibration pulses rumble a game controller when one is plugged in.
+        sr::Vibration::SetBackend(std::make_unique<RumbleBackend>());
+        int status = sr::RunApp(world, *options, processStart, std::cout, std::cerr);
+        sr::Vibration::SetBackend(nullptr);  // the controller closes while SDL is still up
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "stackrun: " << e.what() << "\n";
         return 1;
