@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
   libgl1-mesa-dri libegl-dev libgles-dev libegl1 libegl-mesa0 mesa-utils
   xvfb xauth clang-format
-  libcpp-httplib-dev python3 default-jdk-headless
+  libcpp-httplib-dev python3 default-jdk-headless libsystemd-dev dbus-daemon
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "game/game_types.h"
 #include "platform/ads.h"
 #include "platform/engine_types.h"
+#include "platform/notifications.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/remote_config.h"
@@ -31,8 +32,8 @@ bool AttachAds(World& world, const GameOptions& options, std::string* error) {
             return false;
         }
     }
-    ads::AttachSimulatedAds(
-        world, settings, options.interactiveAds ? ads::AdViewer::Player : settings.headlessViewer);
+    ads::AttachSimulatedAds(world, settings,
+                            options.interactive ? ads::AdViewer::Player : settings.headlessViewer);
     return true;
 }
 
@@ -79,6 +80,10 @@ bool SetupGame(World& world, const GameOptions& options, std::string* error) {
     AttachEngineServices(world);
     RenderSettings::Of(world);
     if (!AttachAds(world, options, error) || !InstallRemoteConfig(error)) return false;
+    // The desktop game's reminders go to the desktop while it is in the background.
+    if (options.interactive && options.openPrefs)
+        notify::Notifications::Install(notify::MakeDesktopNotifications(
+            options.dataDir ? *options.dataDir : Prefs::DefaultDataDir()));
 
     std::filesystem::path buildFile = AssetDatabase::Get().Resolve("build.json");
     if (!std::filesystem::exists(buildFile)) return true;  // tools may run single scenes

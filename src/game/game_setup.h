@@ -15,9 +15,10 @@ struct GameOptions {
     std::filesystem::path contentRoot;  // empty: $STACKRUN_CONTENT, else the source tree's content/
     std::optional<std::filesystem::path> dataDir;  // empty: the user data directory
     bool openPrefs = true;
-    // Whether the player watches and closes shown ads (the desktop game); otherwise the
-    // headless viewer of content/settings/ad_networks.json does.
-    bool interactiveAds = false;
+    // The desktop game: the player watches and closes shown ads, and reminders go to the
+    // desktop's notification service. Otherwise (headless) the viewer of
+    // content/settings/ad_networks.json watches ads and no reminders are shown.
+    bool interactive = false;
 };
 
 // The headless tools' shared flags: `--content DIR` and `--data-dir DIR` into `options`.

@@ -6,6 +6,7 @@
 #include "services/ads/fallback_ads_engine.h"
 #include "services/ads/primary_ads_engine.h"
 #include "services/ads/quorvel_ad_manager.h"
+#include "services/notifications/local_notification_manager.h"
 #include "services/pool/particle_pool.h"
 #include "services/pool/pool.h"
 #include "services/pool/pooled_behaviour.h"
@@ -90,6 +91,25 @@ void RegisterServicesTypes() {
                 .Call("Level_10_End_Event", &MonetizationToolsManager::Level_10_End_Event)
                 .Call("Level_20_End_Event", &MonetizationToolsManager::Level_20_End_Event)
                 .Call("Level_50_End_Event", &MonetizationToolsManager::Level_50_End_Event);
+        });
+
+    r.Register<LocalNotificationManager>(
+        "LocalNotificationManager", [](TypeBuilder<LocalNotificationManager>& t) {
+            auto hourOfDay = [](std::int32_t LocalNotificationManager::*field, int min, int max) {
+                return [field, min, max](LocalNotificationManager& m, const Json& j,
+                                         ReadContext& ctx) {
+                    ReadValue(j, m.*field, ctx);
+                    if (m.*field < min || m.*field > max)
+                        ctx.Fail("expected " + std::to_string(min) + ".." + std::to_string(max));
+                };
+            };
+            t.Field("channelName", &LocalNotificationManager::channelName)
+                .Field("isNative", &LocalNotificationManager::isNative)
+                .Field("localNotifications", &LocalNotificationManager::localNotifications)
+                .FieldFn("startClock", hourOfDay(&LocalNotificationManager::startClock, 0, 23))
+                .FieldFn("minuteRange", hourOfDay(&LocalNotificationManager::minuteRange, 0, 59))
+                .FieldFn("startDiff_tillClock",
+                         hourOfDay(&LocalNotificationManager::startDiff_tillClock, 0, 23));
         });
 
     r.Register<PrimaryAdsEngine>("PrimaryAdsEngine", [](TypeBuilder<PrimaryAdsEngine>& t) {
