@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "generate_command.h"
 #include "play_command.h"
 #include "prefs_command.h"
+#include "qa_command.h"
 #include "run_command.h"
 
 namespace {
@@ -17,6 +19,11 @@ constexpr const char* kUsage =
     "  play SCENE.json [--bot center|greedy | --input FILE] [--max-seconds S] [--dt S]\n"
     "       [--data-dir DIR] [--record FILE] [--trace FILE]  play a whole run, report one JSON "
     "line\n"
+    "  play --level N [--levels K] [--bot B] [--data-dir DIR]  play the build from the boot "
+    "scene,\n"
+    "       one JSON line per level\n"
+    "  generate [SCENE.json] --seed S                        the track a seed generates\n"
+    "  qa --seeds A..B [--bot B] [--jobs J] [--details]      the generated level over many seeds\n"
     "  prefs dump|get|set-int|set-string|get-int-array|set-int-array|erase-all [--data-dir DIR]\n"
     "                                                        inspect and prepare saved progress\n"
     "Run 'stackrun-sim VERB --help' for a verb's options.\n";
@@ -38,6 +45,8 @@ int main(int argc, char** argv) {
     try {
         if (verb == "run") return sr::RunRunCommand(rest, std::cout, std::cerr);
         if (verb == "play") return sr::RunPlayCommand(rest, std::cout, std::cerr);
+        if (verb == "generate") return sr::RunGenerateCommand(rest, std::cout, std::cerr);
+        if (verb == "qa") return sr::RunQaCommand(rest, std::cout, std::cerr);
         if (verb == "prefs") return sr::RunPrefsCommand(rest, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "stackrun-sim " << verb << ": " << e.what() << "\n";

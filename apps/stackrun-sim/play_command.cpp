@@ -10,6 +10,7 @@
 #include "platform/input_script.h"
 #include "platform/text_parse.h"
 #include "sim/bot.h"
+#include "sim/level_run.h"
 #include "sim/play_session.h"
 
 namespace sr {
@@ -29,7 +30,15 @@ constexpr const char* kUsage =
     "  --input FILE     replays rows 'time_seconds x_pixels y_pixels down|held|up'\n"
     "  --record FILE    writes the run's input in that format\n"
     "  --trace FILE     writes one JSON line per fixed step and one per game event\n"
-    "  --data-dir DIR   saved progress to use (default: a fresh store in memory)\n";
+    "  --data-dir DIR   saved progress to use (default: a fresh store in memory)\n"
+    "\n"
+    "usage: stackrun-sim play --level N [--levels K] [--bot greedy|center] [--data-dir DIR]\n"
+    "  Plays the build as a player would: from the boot scene with \"CurrentLevel\" saved as N\n"
+    "  (a saved seed is used), one run per level (bot default greedy), then on through the\n"
+    "  result panel's way out: the next level after a win, the same level after a death, for\n"
+    "  K runs in all (default 1). Prints one JSON line per run: level, scene, seed (null in a\n"
+    "  hand-made scene), theme, outcome, multiplier, seconds, gems, wallet and saved_level\n"
+    "  (the saved level after the way out).\n";
 
 constexpr const char* kName = "stackrun-sim play: ";
 
@@ -42,6 +51,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::optional<std::string> inputFile, recordFile, traceFile;
     std::vector<std::string> scenes;
     bool help = false;
+    long long level = 0, levels = 1;
     CommandLine cl;
     cl.Help(help)
         .Choice("--bot", bot, BotNames(), "bot")
@@ -57,6 +67,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
                    play.maxSeconds = *s;
                    return std::nullopt;
                })
+        .Whole("--level", level, 1, 2147483647, "a level number from 1")
+        .Whole("--levels", levels, 1, 100000, "a whole number from 1")
         .Operands(scenes, 1);
     AddFrameTimeOption(cl, play.dt);
     AddGameOptions(cl, play.game);
@@ -69,6 +81,35 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         out << kUsage;
         return 0;
     }
+    // Saved progress is only touched when a folder is named.
+    if (play.game.dataDir) play.game.openPrefs = true;
+    if (cl.Given("--level")) {
+        if (!scenes.empty() || inputFile || recordFile || traceFile) {
+            err << kName
+                << "--level plays the build with a bot: no SCENE.json, --input, --record or "
+                   "--trace\n";
+            return 2;
+        }
+        LevelRunOptions run;
+        run.play = play;
+        run.bot = cl.Given("--bot") ? bot : "greedy";
+        run.level = static_cast<int>(level);
+        run.levels = static_cast<int>(levels);
+        const bool played = PlayLevels(
+            run,
+            [&out](const LevelRunReport& r) { out << r.ToJson().dump() << "\n"
+                                                  << std::flush; },
+            error);
+        if (!played) {
+            err << kName << error << "\n";
+            return 2;
+        }
+        return 0;
+    }
+    if (cl.Given("--levels")) {
+        err << kName << "--levels goes with --level N\n";
+        return 2;
+    }
     if (scenes.empty()) {
         err << kName << "missing SCENE.json (see --help)\n";
         return 2;
@@ -78,8 +119,6 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return 2;
     }
     play.scene = scenes.front();
-    // Saved progress is only touched when a folder is named.
-    if (play.game.dataDir) play.game.openPrefs = true;
 
     std::unique_ptr<InputSource> source;
     if (inputFile) {

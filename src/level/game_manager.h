@@ -22,11 +22,14 @@ namespace sr {
 
 // What the last GenerateLevel did, for the headless tool and the tests.
 struct GeneratedTrack {
+    int seed = 0;
     int slots = 0;
     int divisor = 0;
     std::vector<int> checkpointSlots;  // platform slots placed before each checkpoint gate
     std::vector<std::string> pieces;   // template names in the order placed, gates included
     int noChance = 0;                  // slots left empty because no group took the draw
+    float length = 0.0f;               // from the start anchor to the finish, anchor to anchor
+    double milliseconds = 0.0;         // the time GenerateLevel took
 };
 
 class GameManager : public Component {

@@ -7,6 +7,7 @@
 // that runs out leaves the list and hands over all it had. The order of random draws fixes the
 // track for a seed: slot count, divisor, then per platform slot the draw r and, when a group
 // was chosen, the template draw.
+#include <chrono>
 #include <string>
 
 #include "level/game_manager.h"
@@ -30,17 +31,21 @@ void GameManager::InstantiateSegment(const Template& Segment) {
     SceneObject* piece = GetWorld().Instantiate(Segment, position, rotation);
     if (!piece) return;
     Generated.pieces.push_back(Segment.name);
+    const Vector3 start = position;
     // 2. and 3.: direct children only; without one the anchor stays where it was.
     for (Transform* child : piece->GetTransform().Children()) {
         if (child->Object().Name() == kSnapPointName) {
             CurrentSnapPoint = child->Object().TransformRef();
+            Generated.length += glm::length(CurrentSnapPoint->Position() - start);
             break;
         }
     }
 }
 
 void GameManager::GenerateLevel(int seed) {
+    const auto began = std::chrono::steady_clock::now();
     Generated = {};
+    Generated.seed = seed;
     // 1.
     Random::InitState(seed);
     // 2.
@@ -87,6 +92,8 @@ void GameManager::GenerateLevel(int seed) {
     }
     // 6.
     if (FinishLine) InstantiateSegment(*FinishLine);
+    Generated.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
 }  // namespace sr

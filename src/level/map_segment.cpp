@@ -20,11 +20,16 @@ bool MapSegment::UseTile() {
 }
 
 namespace {
-// Hands `amount` to every group but `giver`, in proportion to its chance out of `100 - kept`.
-// When other groups remain but hold no chance between them (kept is 100) there is nobody to
-// receive it: the division would give them NaN, so nothing is handed out and false returned.
-bool HandOver(std::vector<MapSegment>& groups, std::size_t giver, float amount, float kept) {
-    const float others = 100.0f - kept;
+// Hands `amount` to every group but `giver`, in proportion to its share of what they hold
+// together. While the chances add up to 100 that total is 100 minus the giver's chance, the
+// divisor as first written; it is summed instead because float rounding soon parts the two, and
+// dividing by 100 minus the giver's chance then multiplies the gap at every piece, so the sum
+// decays and a long track ends in empty slots (after about 80 pieces). When the others hold
+// nothing (a group at 100 with others left) nobody can receive the share: false, nothing moves.
+bool HandOver(std::vector<MapSegment>& groups, std::size_t giver, float amount) {
+    float others = 0.0f;
+    for (std::size_t h = 0; h < groups.size(); ++h)
+        if (h != giver) others += groups[h].Chance;
     if (groups.size() > 1 && !(others > 0.0f)) return false;
     for (std::size_t h = 0; h < groups.size(); ++h)
         if (h != giver) groups[h].Chance += amount * (groups[h].Chance / others);
@@ -45,13 +50,12 @@ void ShareChance(std::vector<MapSegment>& groups, std::size_t chosen) {
     const float old = group.Chance;
     const float give = old * (1.0f - group.DecreaseMultiplier);
     // A share nobody can take stays with the group, so the chances keep their sum.
-    if (HandOver(groups, chosen, give, old)) group.Chance = old - give;
+    if (HandOver(groups, chosen, give)) group.Chance = old - give;
 }
 
 void RetireSegment(std::vector<MapSegment>& groups, std::size_t chosen) {
     // With nobody to take it, the chance leaves with the group.
-    const float rest = groups[chosen].Chance;
-    HandOver(groups, chosen, rest, rest);
+    HandOver(groups, chosen, groups[chosen].Chance);
     groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(chosen));
 }
 

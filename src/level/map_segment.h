@@ -35,7 +35,7 @@ struct MapSegment {
 [[nodiscard]] std::optional<std::size_t> ChooseSegment(const std::vector<MapSegment>& groups,
                                                        float r);
 // The chosen group keeps DecreaseMultiplier of its chance and hands the rest to the others in
-// proportion to their own chances (out of 100 minus its old chance).
+// proportion to their own chances, so the chances keep their sum.
 void ShareChance(std::vector<MapSegment>& groups, std::size_t chosen);
 // A group that ran out hands all of its chance to the others the same way and leaves the list.
 void RetireSegment(std::vector<MapSegment>& groups, std::size_t chosen);

@@ -40,6 +40,7 @@ bool PlaySession::Load(std::string& error) {
     stepHook_ = &world_->AddSystem(std::make_unique<StepHook>());
     Audio::ClearRecorded();
     Vibration::ClearRecorded();
+    if (options_.prepare) options_.prepare();
     if (!world_->LoadSceneNow(options_.scene, &error)) return false;
     if (!PlayerController::Instance || !UIManager::Instance) {
         error =
@@ -49,8 +50,40 @@ bool PlaySession::Load(std::string& error) {
     return true;
 }
 
+bool PlaySession::LoadBuild(std::string& error, int sceneIndex) {
+    world_ = std::make_unique<World>();
+    if (!options_.game.openPrefs) Prefs::OpenInMemory();
+    if (!SetupGame(*world_, options_.game, &error)) return false;
+    if (world_->SceneCount() == 0) {
+        error = "build.json: the build lists no scenes";
+        return false;
+    }
+    Audio::ClearRecorded();
+    Vibration::ClearRecorded();
+    if (options_.prepare) options_.prepare();
+    const int count = world_->SceneCount();
+    if (sceneIndex < 0) sceneIndex += count;
+    if (sceneIndex < 0 || sceneIndex >= count) {
+        error = "build.json: no scene " + std::to_string(sceneIndex) + " in a build of " +
+                std::to_string(count);
+        return false;
+    }
+    world_->LoadScene(sceneIndex);
+    return true;
+}
+
+bool PlaySession::WaitForLevel(double maxSeconds) {
+    const auto frames = static_cast<std::uint64_t>(std::ceil(maxSeconds / options_.dt));
+    for (std::uint64_t i = 0; i <= frames; ++i) {
+        if (PlayerController::Instance && UIManager::Instance) return true;
+        world_->Frame(static_cast<float>(options_.dt));
+    }
+    return false;
+}
+
 RunReport PlaySession::Play(InputSource& input) {
     World& world = *world_;
+    const double started = world.Time().time;
     RunReport report;
     RunWatch watch(world);
     std::optional<RunTrace> trace;
@@ -94,7 +127,7 @@ RunReport PlaySession::Play(InputSource& input) {
     for (const AudioPlay& play : Audio::Recorded()) ++report.sounds[play.clip];
     report.multiplier = report.outcome == "win" && ui ? ui->WinMultiplier : 0;
     report.runGems = ui ? ui->RoundCollectedGems : 0;
-    report.seconds = std::round(world.Time().time * 1000.0) / 1000.0;
+    report.seconds = std::round((world.Time().time - started) * 1000.0) / 1000.0;
     report.frames = frame;
     report.vibrations = Vibration::RecordedCount();
     if (options_.record) options_.record->flush();

@@ -4,6 +4,7 @@
 // the level checks all play through it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -23,6 +24,9 @@ struct PlayOptions {
     double maxSeconds = 120.0;
     std::ostream* record = nullptr;  // the run's input rows, in the input-file format
     std::ostream* trace = nullptr;   // the state trace (see RunTrace)
+    // Runs after the game is set up and before the scene loads, e.g. to put saved progress in
+    // place that the scene's start-up reads.
+    std::function<void()> prepare;
 };
 
 class PlaySession {
@@ -35,8 +39,16 @@ class PlaySession {
     // Sets the game up and loads the scene; false with a one-line error naming the file when
     // the content cannot be read or the scene has no PlayerController and UIManager to play.
     [[nodiscard]] bool Load(std::string& error);
+    // Sets the game up and opens the build at its boot scene, as the game starts, or at the
+    // scene of `sceneIndex` (counted from the end when negative); the scene loads with the next
+    // frame. False with the error when the build list cannot be read or is empty.
+    [[nodiscard]] bool LoadBuild(std::string& error, int sceneIndex = 0);
+    // Runs frames until a level scene (one with a PlayerController and a UIManager) is up;
+    // false when none is after `maxSeconds` of game time.
+    [[nodiscard]] bool WaitForLevel(double maxSeconds);
 
-    // Plays the run to its end with `input` moving the finger.
+    // Plays the run of the loaded level to its end with `input` moving the finger; the report's
+    // seconds count from the call.
     RunReport Play(InputSource& input);
 
     [[nodiscard]] World& GetWorld() { return *world_; }

@@ -53,6 +53,7 @@ void RunWatch::OnEvent(std::string_view kind, const Trace::Fields& fields) {
         ++lost_.finish;
     else
         ++lost_.wall;
+    lastKnock_ = tag == "Lava" ? "lava" : tag == "Finish" ? "finish" : "wall";
 }
 
 void RunWatch::AfterFrame(const PlayerController* player) {
@@ -66,6 +67,7 @@ void RunWatch::Fill(RunReport& report) const {
     report.boxesCollected = collected;
     report.boxesLost = lost_;
     report.maxStack = maxStack_;
+    if (report.outcome == "death") report.cause = lastKnock_;
 }
 
 }  // namespace sr

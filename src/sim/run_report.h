@@ -29,6 +29,7 @@ struct RunReport {
     std::uint64_t frames = 0;
     std::map<std::string, int> sounds;  // plays by clip name
     int vibrations = 0;
+    std::string cause;  // on a death: what took the last box, "wall" or "lava"
 
     // The report line's fields, in their documented order.
     [[nodiscard]] nlohmann::ordered_json ToJson() const;
@@ -50,6 +51,7 @@ class RunWatch {
   private:
     std::vector<Ref<SceneObject>> loose_;
     RunReport::Lost lost_;
+    std::string lastKnock_;  // what took the latest box: "wall", "lava" or "finish"
     int maxStack_ = 0;
 };
 

@@ -162,6 +162,19 @@ TEST_F(LevelGeneratorTest, GroupsGiveUpTheirTemplatesAndLimitsAndThenLeave) {
     }
 }
 
+// Float rounding must not drain the chances over a long track: every draw still finds a group.
+TEST_F(LevelGeneratorTest, ALongTrackKeepsEverySlotFilled) {
+    std::vector<MapSegment> groups;
+    for (float chance : {30.0f, 18.0f, 14.0f, 10.0f, 10.0f, 8.0f, 10.0f})
+        groups.push_back(Group("g" + std::to_string(groups.size()), 60, chance));
+    GameManager& gm = Make(200, 201, groups);
+    gm.GenerateLevel(3);
+    EXPECT_EQ(gm.Generated.noChance, 0);
+    float sum = 0.0f;
+    for (const MapSegment& g : gm.Segments) sum += g.Chance;
+    EXPECT_NEAR(sum, 100.0f, 0.01f);
+}
+
 TEST_F(LevelGeneratorTest, DrawsThatFindNoGroupLeaveTheirSlotEmpty) {
     LogCapture log;
     GameManager& gm = Make(30, 31, {Group("x", 40, 30.0f, 1.0f)});
