@@ -33,7 +33,7 @@ PlaySession::~PlaySession() {
     Log::SetEcho(true, true);
 }
 
-bool PlaySession::Load(std::string& error) {
+bool PlaySession::SetUp(std::string& error) {
     world_ = std::make_unique<World>();
     if (!options_.game.openPrefs) Prefs::OpenInMemory();
     if (!SetupGame(*world_, options_.game, &error)) return false;
@@ -41,6 +41,11 @@ bool PlaySession::Load(std::string& error) {
     Audio::ClearRecorded();
     Vibration::ClearRecorded();
     if (options_.prepare) options_.prepare();
+    return true;
+}
+
+bool PlaySession::Load(std::string& error) {
+    if (!SetUp(error)) return false;
     if (!world_->LoadSceneNow(options_.scene, &error)) return false;
     if (!PlayerController::Instance || !UIManager::Instance) {
         error =
@@ -51,17 +56,12 @@ bool PlaySession::Load(std::string& error) {
 }
 
 bool PlaySession::LoadBuild(std::string& error, int sceneIndex) {
-    world_ = std::make_unique<World>();
-    if (!options_.game.openPrefs) Prefs::OpenInMemory();
-    if (!SetupGame(*world_, options_.game, &error)) return false;
-    if (world_->SceneCount() == 0) {
+    if (!SetUp(error)) return false;
+    const int count = world_->SceneCount();
+    if (count == 0) {
         error = "build.json: the build lists no scenes";
         return false;
     }
-    Audio::ClearRecorded();
-    Vibration::ClearRecorded();
-    if (options_.prepare) options_.prepare();
-    const int count = world_->SceneCount();
     if (sceneIndex < 0) sceneIndex += count;
     if (sceneIndex < 0 || sceneIndex >= count) {
         error = "build.json: no scene " + std::to_string(sceneIndex) + " in a build of " +

@@ -58,6 +58,8 @@ class PlaySession {
     PlayOptions options_;
     std::unique_ptr<World> world_;
     StepHook* stepHook_ = nullptr;  // owned by the world
+    // A fresh world with the game set up and `prepare` run; the scene is not loaded yet.
+    [[nodiscard]] bool SetUp(std::string& error);
 };
 
 // Loads and plays one run; nothing, with the error, when it cannot be loaded.
