@@ -1,6 +1,7 @@
 // Registers the interface's components.
 #include "ui/ui_types.h"
 
+#include "ui/rate_us_store.h"
 #include "ui/ui_manager.h"
 
 namespace sr {
@@ -20,6 +21,7 @@ void RegisterUITypes() {
             .Call("RestartScene", &UIManager::RestartScene)
             .Call("LoadNextLevel", &UIManager::LoadNextLevel);
     });
+    RegisterStoreSettings();
 }
 
 }  // namespace sr
