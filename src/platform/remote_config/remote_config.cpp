@@ -1,6 +1,7 @@
 // Tasks, whole-number reading of values, and the installed service with its idle stand-in.
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "platform/remote_config.h"
 
@@ -101,8 +102,15 @@ RemoteConfigService& RemoteConfig::Service() {
 }
 
 void RemoteConfig::Install(std::shared_ptr<RemoteConfigService> service) {
-    std::lock_guard lock(State().mutex);
-    State().service = service ? std::move(service) : std::make_shared<IdleService>();
+    std::shared_ptr<RemoteConfigService> old;
+    {
+        std::lock_guard lock(State().mutex);
+        old = std::exchange(State().service,
+                            service ? std::move(service) : std::make_shared<IdleService>());
+    }
+    // The old service goes outside the lock: it waits for its thread, whose continuations may
+    // be asking for the installed service right now.
+    old.reset();
 }
 
 }  // namespace sr::remote
