@@ -77,43 +77,100 @@ std::vector<Sighting> Look(World& world, const PlayerController& player) {
     return seen;
 }
 
+// Plans a path through what lies ahead, as a player looks down the track: the distance ahead
+// is cut into slices, each slice offers the lanes the stack can reach from the lane of the
+// slice before (it moves sideways only so fast), and a forward pass keeps the best-scoring way
+// into every lane of every slice, carrying the stack height along it. Boxes and gems on the
+// way add to a path's score; a wall takes its height in boxes and lava a box per slice, which
+// ends the path's hope when the stack it carries runs out. The finger heads for the lane the
+// best path takes a little way ahead.
 float ChooseLateral(World& world, const PlayerController& player) {
-    std::vector<Sighting> seen = Look(world, player);
-    const float limit = std::max(player.SideMax, 0.0f);
+    constexpr float kSlice = 0.5f;  // world units per slice
+    constexpr float kLane = 0.25f;  // lane spacing
+    constexpr int kShift = 2;       // lanes the stack can cross per slice
+    constexpr int kSteerSlice = 3;  // the path's lane this far ahead is the target
+    constexpr float kFatal = 1000.0f;
+    const std::vector<Sighting> seen = Look(world, player);
     const float boxHalf = player.BoxSize * 0.5f;
-    const int stack = player.CurrentStackNum;
-    float best = player.DesiredLocalPos.x, bestScore = -1e30f;
-    for (float c = -limit; c <= limit + 1e-4f; c += 0.25f) {
-        float score = -0.05f * std::abs(c - player.DesiredLocalPos.x);
-        int boxesAfter = stack;
-        for (const Sighting& s : seen) {
-            float nearAhead = std::max(s.ahead - s.halfAhead, 0.0f);
-            float discount = 1.0f / (1.0f + nearAhead / 8.0f);
-            float gap = std::abs(c - s.lateral) - s.halfLateral - boxHalf;
-            switch (s.kind) {
-                case Sighting::Pickup:
-                    if (gap < -0.3f) {
-                        score += s.value * discount;
-                        if (s.value >= 3.0f) ++boxesAfter;
-                    }
-                    break;
-                case Sighting::Wall:
-                    if (gap < 0.15f) {
-                        bool fatal = boxesAfter <= static_cast<int>(s.value);
-                        score -= (fatal ? 1000.0f : 4.0f * s.value) * discount;
-                    }
-                    break;
-                case Sighting::Lava:
-                    if (gap < 0.15f) score -= (stack <= 2 ? 1000.0f : 8.0f) * discount;
-                    break;
+    const float limit = std::max(player.SideMax - boxHalf, 0.0f);
+    const int lanes = static_cast<int>(std::floor(limit / kLane)) * 2 + 1;
+    const int slices = static_cast<int>(kLookAhead / kSlice);
+    auto laneX = [&](int l) { return (l - lanes / 2) * kLane; };
+    auto discount = [](float ahead) { return 1.0f / (1.0f + std::max(ahead, 0.0f) / 8.0f); };
+
+    struct Cell {
+        float score = -1e30f;
+        int stack = 0;
+        int from = -1;
+    };
+    std::vector<std::vector<Cell>> cells(static_cast<std::size_t>(slices + 1),
+                                         std::vector<Cell>(static_cast<std::size_t>(lanes)));
+    const int start = std::clamp(
+        static_cast<int>(std::lround(player.DesiredLocalPos.x / kLane)) + lanes / 2, 0, lanes - 1);
+    cells[0][start] = {0.0f, player.CurrentStackNum, -1};
+
+    for (int s = 0; s < slices; ++s) {
+        const float near = s * kSlice, far = near + kSlice;
+        for (int l = 0; l < lanes; ++l) {
+            // The best way into this lane from the lanes of the slice before.
+            Cell best;
+            for (int p = std::max(0, l - kShift); p <= std::min(lanes - 1, l + kShift); ++p) {
+                const Cell& prev = cells[s][p];
+                if (prev.score <= -1e29f) continue;  // unreachable
+                const float score = prev.score - 0.02f * std::abs(p - l);
+                if (score > best.score) best = {score, prev.stack, p};
             }
-        }
-        if (score > bestScore + 1e-4f) {
-            bestScore = score;
-            best = c;
+            if (best.score <= -1e29f) continue;
+            const float x = laneX(l);
+            for (const Sighting& t : seen) {
+                const float gap = std::abs(x - t.lateral) - t.halfLateral - boxHalf;
+                switch (t.kind) {
+                    case Sighting::Pickup:
+                        // Counted in the slice of its centre, so once per path.
+                        if (t.ahead >= near && t.ahead < far && gap < -0.3f) {
+                            best.score += t.value * discount(t.ahead);
+                            if (t.value >= 3.0f) ++best.stack;
+                        }
+                        break;
+                    case Sighting::Wall: {
+                        const float face = t.ahead - t.halfAhead;
+                        if (face >= near && face < far && gap < 0.15f) {
+                            const int height = static_cast<int>(t.value);
+                            if (best.stack <= height) {
+                                best.score -= kFatal;
+                            } else {
+                                best.stack -= height;
+                                best.score -= 4.0f * height * discount(face);
+                            }
+                        }
+                        break;
+                    }
+                    case Sighting::Lava:
+                        if (t.ahead + t.halfAhead >= near && t.ahead - t.halfAhead < far &&
+                            gap < 0.1f) {
+                            if (best.stack <= 1)
+                                best.score -= kFatal;
+                            else
+                                best.score -= 4.0f * discount(near);
+                            best.stack -= 1;
+                        }
+                        break;
+                }
+            }
+            cells[s + 1][l] = best;
         }
     }
-    return best;
+    // The best lane at the far end, followed back to the slice the finger aims for.
+    int lane = start;
+    float bestScore = -1e30f;
+    for (int l = 0; l < lanes; ++l)
+        if (cells[slices][l].score > bestScore) {
+            bestScore = cells[slices][l].score;
+            lane = l;
+        }
+    if (bestScore <= -1e29f) return player.DesiredLocalPos.x;
+    for (int s = slices; s > kSteerSlice; --s) lane = cells[s][lane].from;
+    return laneX(lane);
 }
 
 }  // namespace
