@@ -10,6 +10,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "run/player_controller.h"
+#include "services/remote/monetization_tools_manager.h"
 #include "services/vibration/vibration.h"
 #include "ui/ui_manager.h"
 
@@ -100,7 +101,13 @@ void GameManager::LoadNextLevel() {
     // 1.
     const int old = CurrentLevelIndex;
     CurrentLevelIndex = old + 1;
-    // 2. The level-end hooks after levels 5, 10, 20 and 50 report nothing in this build.
+    // 2. The analytics level-end hooks (they report nothing yet).
+    if (MonetizationToolsManager* tools = MonetizationToolsManager::Instance.Get()) {
+        if (old == 4) tools->Level_5_End_Event();
+        if (old == 9) tools->Level_10_End_Event();
+        if (old == 19) tools->Level_20_End_Event();
+        if (old == 49) tools->Level_50_End_Event();
+    }
     // 3.
     Prefs::SetInt(CurrentLevelKey, CurrentLevelIndex);
     // 4.
