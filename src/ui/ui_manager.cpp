@@ -20,7 +20,12 @@ void UIManager::Start() {
 }
 
 void UIManager::Update() {
-    if (!HasStartedGames && GetWorld().Input().pointerDown) OnScreenTouch();
+    const bool touched = GetWorld().Input().pointerDown;
+    if (!HasStartedGames && touched) OnScreenTouch();
+    // Until the result panels carry their own buttons, a touch on an open panel takes its way
+    // out: the next level after a win, the same level again after a loss.
+    if (touched && IsWinPanelOpen) LoadNextLevel();
+    if (touched && IsLosePanelOpen) RestartScene();
 }
 
 void UIManager::AddGem(int Amount, bool AddToRound) {

@@ -217,5 +217,26 @@ TEST_F(GameManagerTest, MovingOnAdvancesTheSavedLevelAndLoadsItsScene) {
     }
 }
 
+// Until the panels have their buttons, a touch on an open result panel takes its way out.
+TEST_F(GameManagerTest, ATouchOnAnOpenResultPanelMovesOnOrRestarts) {
+    const std::string empty = R"({"type": "Scene", "objects": []})";
+    world.SetBuildList({WriteScene("gm_boot2.json", empty), WriteScene("gm_a.json", empty),
+                        WriteScene("gm_b.json", empty), WriteScene("gm_c.json", empty)});
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won);
+        Prefs::SetInt(GameManager::CurrentLevelKey, 2);
+        world.LoadScene(2);
+        world.Frame(kFrame);
+        Start(Prepare());
+        UIManager& ui = *UIManager::Instance;
+        ui.HasStartedGames = true;
+        (won ? ui.IsWinPanelOpen : ui.IsLosePanelOpen) = true;
+        Press(270.0f);
+        Release();
+        EXPECT_EQ(world.ActiveSceneIndex(), won ? 3 : 2);
+        EXPECT_EQ(Prefs::GetInt(GameManager::CurrentLevelKey), won ? 3 : 2);
+    }
+}
+
 }  // namespace
 }  // namespace sr
