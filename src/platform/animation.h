@@ -1,8 +1,10 @@
 // Animation: state-machine animators driven by bool parameters, and clip-based animation
-// components whose clips move the transform and fire events that call operations by name.
+// components whose clips move the transform (or any registered property, such as the
+// interface's colours and fills) and fire events that call operations by name.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +18,9 @@ namespace sr {
 //     { "type": "AnimationClip", "length": 1.0, "loop": false,
 //       "curves": [ { "path": "", "property": "position", "keys": [[0, 0,0,0], [1, 0,2,0]] } ],
 //       "events": [ { "time": 1.0, "function": "ShowFinishBtn" } ] }
-// Properties: "position", "rotation" (Euler degrees), "scale". Keys are [time, x, y, z].
+// Properties: "position", "rotation" (Euler degrees), "scale", with keys [time, x, y, z]; other
+// modules add their own (the interface's "anchoredPosition", "color", "alpha", "fill", ...),
+// each with its own number of values after the time.
 class AnimationClip : public Asset {
   public:
     float length = 1.0f;
@@ -24,8 +28,9 @@ class AnimationClip : public Asset {
     struct Curve {
         std::string path;  // child path from the animated object ("" for itself)
         std::string property;
-        std::vector<std::array<float, 4>> keys;
-        [[nodiscard]] Vector3 Sample(float t) const;
+        std::vector<std::array<float, 5>> keys;  // time, then up to four values
+        [[nodiscard]] Vector3 Sample(float t) const { return Vector3(SampleValues(t)); }
+        [[nodiscard]] Vector4 SampleValues(float t) const;
     };
     struct Event {
         float time = 0.0f;
@@ -93,6 +98,15 @@ class Animator : public Component {
     std::string current_;
     float stateTime_ = 0.0f;
 };
+
+// A property clips can animate: how many values a key carries after its time, and how a sampled
+// value is applied to the target object. Registered once per name at start-up.
+struct AnimatedProperty {
+    int values = 3;
+    std::function<void(SceneObject& target, const Vector4& value)> apply;
+};
+void RegisterAnimatedProperty(const std::string& name, AnimatedProperty property);
+[[nodiscard]] const AnimatedProperty* FindAnimatedProperty(std::string_view name);
 
 void ReadValue(const Json& j, AnimationClip::Curve& c, ReadContext& ctx);
 void ReadValue(const Json& j, AnimationClip::Event& e, ReadContext& ctx);

@@ -248,10 +248,25 @@ void ReadValue(const Json& j, E& out, ReadContext& ctx) {
 // [SECTION] Type registry and builder
 // ---------------------------------------------------------------------------------------------
 
+// The one argument an operation bound in content may take (a button's click, for example
+// `OpenShopPanel(true)`).
+struct CallArgument {
+    enum class Kind { Bool, Int, Float, String };
+    Kind kind = Kind::Bool;
+    bool boolValue = false;
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+};
+
 class TypeInfo {
   public:
     using FieldSetter = std::function<void(void* object, const Json& value, ReadContext& ctx)>;
     using Operation = std::function<void(Component& component)>;
+    struct ArgumentOperation {
+        CallArgument::Kind kind;
+        std::function<void(Component& component, const CallArgument& argument)> call;
+    };
 
     std::string name;
     const std::type_info* cppType = nullptr;
@@ -261,10 +276,15 @@ class TypeInfo {
     std::function<std::shared_ptr<Asset>()> makeAsset;
     std::map<std::string, FieldSetter, std::less<>> fields;
     std::map<std::string, Operation, std::less<>> operations;
+    std::map<std::string, ArgumentOperation, std::less<>> argumentOperations;
 
     [[nodiscard]] const Operation* FindOperation(std::string_view op) const {
         auto it = operations.find(op);
         return it == operations.end() ? nullptr : &it->second;
+    }
+    [[nodiscard]] const ArgumentOperation* FindArgumentOperation(std::string_view op) const {
+        auto it = argumentOperations.find(op);
+        return it == argumentOperations.end() ? nullptr : &it->second;
     }
 };
 
@@ -293,12 +313,39 @@ class TypeBuilder {
         info_.operations[name] = [op](Component& c) { (static_cast<T&>(c).*op)(); };
         return *this;
     }
+    // An operation with one argument, for controls bound in content.
+    TypeBuilder& Call(const std::string& name, void (T::*op)(bool)) {
+        return CallWith(name, CallArgument::Kind::Bool,
+                        [op](T& t, const CallArgument& a) { (t.*op)(a.boolValue); });
+    }
+    TypeBuilder& Call(const std::string& name, void (T::*op)(int)) {
+        return CallWith(name, CallArgument::Kind::Int,
+                        [op](T& t, const CallArgument& a) { (t.*op)(a.intValue); });
+    }
+    TypeBuilder& Call(const std::string& name, void (T::*op)(float)) {
+        return CallWith(name, CallArgument::Kind::Float,
+                        [op](T& t, const CallArgument& a) { (t.*op)(a.floatValue); });
+    }
+    TypeBuilder& Call(const std::string& name, void (T::*op)(const std::string&)) {
+        return CallWith(name, CallArgument::Kind::String,
+                        [op](T& t, const CallArgument& a) { (t.*op)(a.stringValue); });
+    }
+    TypeBuilder& Call(const std::string& name, void (T::*op)(std::string)) {
+        return CallWith(name, CallArgument::Kind::String,
+                        [op](T& t, const CallArgument& a) { (t.*op)(a.stringValue); });
+    }
     TypeBuilder& Order(int executionOrder) {
         info_.executionOrder = executionOrder;
         return *this;
     }
 
   private:
+    TypeBuilder& CallWith(const std::string& name, CallArgument::Kind kind,
+                          std::function<void(T&, const CallArgument&)> call) {
+        info_.argumentOperations[name] = {
+            kind, [call](Component& c, const CallArgument& a) { call(static_cast<T&>(c), a); }};
+        return *this;
+    }
     TypeInfo& info_;
 };
 
@@ -329,6 +376,7 @@ class TypeRegistry {
         const TypeInfo& b = Of<Base>();
         for (auto& [k, v] : b.fields) d.fields.emplace(k, v);
         for (auto& [k, v] : b.operations) d.operations.emplace(k, v);
+        for (auto& [k, v] : b.argumentOperations) d.argumentOperations.emplace(k, v);
     }
 
     [[nodiscard]] const TypeInfo* Find(std::string_view name) const;

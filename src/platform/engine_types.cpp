@@ -9,6 +9,7 @@
 #include "platform/remote_config.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace sr {
 
@@ -24,6 +25,7 @@ void RegisterEngineTypes() {
     RegisterAudioSourceType();
     ads::RegisterAdTypes();
     remote::RegisterRemoteConfigTypes();
+    RegisterUiTypes();
 }
 
 void AttachEngineServices(World& world) {

@@ -9,7 +9,8 @@
 
 namespace sr {
 
-enum class PointerPhase { None, Down, Held, Up };
+// Click: a press and release in one frame on a control named by its object path (input files).
+enum class PointerPhase { None, Down, Held, Up, Click };
 
 struct InputState {
     // The primary pointer: the first touch, or the left mouse button.

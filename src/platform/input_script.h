@@ -1,11 +1,15 @@
 // Recorded pointer input: one row per pointer event,
 //     time_seconds x_pixels y_pixels down|held|up
-// with pixels counted from the bottom-left corner, like InputState. Blank lines and lines
-// starting with '#' are skipped; rows are in time order. The desktop game's --input, the
+//     time_seconds click Object/Path/Of/A/Control
+// with pixels counted from the bottom-left corner, like InputState. A click row presses and
+// releases the pointer in one frame at the centre of the named interface element, wherever the
+// layout has put it, so scripted flows read like a player's. Blank lines and lines starting
+// with '#' are skipped; rows are in time order. The desktop game's --input, the
 // headless tool's --input and --record, and the bots all speak it, so a recorded run replays
 // through exactly the input states it was played with.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,7 +23,11 @@ struct InputRow {
     double time = 0.0;  // game seconds at the start of the frame the row belongs to
     glm::vec2 position{0.0f};
     PointerPhase phase = PointerPhase::Held;
+    std::string target = {};  // Click rows: the object path of the control
 };
+
+// Where a click row's control is on screen now (pixels from the bottom-left), if it is there.
+using ClickResolver = std::function<std::optional<glm::vec2>(const std::string& objectPath)>;
 
 // One row as a line of the file, precise enough to replay to the same input states.
 [[nodiscard]] std::string FormatInputRow(const InputRow& row);
@@ -28,7 +36,9 @@ struct InputRow {
 // held state carry over; a press and release within one frame is held for that frame only.
 class PointerPlayback {
   public:
-    void Apply(std::span<const InputRow> rows, InputState& input);
+    // Click rows need `resolve`; one whose control cannot be found is logged and skipped.
+    void Apply(std::span<const InputRow> rows, InputState& input,
+               const ClickResolver& resolve = {});
 
   private:
     bool releaseNext_ = false;  // pressed and released within the last applied frame
@@ -42,11 +52,11 @@ class InputScript {
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
     [[nodiscard]] const std::vector<InputRow>& Rows() const { return rows_; }
-    // Time of the first "down" row, if any.
+    // Time of the first "down" or "click" row, if any.
     [[nodiscard]] std::optional<double> FirstTouch() const;
 
     // Applies every row not yet applied with a time before `until` to `input`, in order.
-    void Apply(double until, InputState& input);
+    void Apply(double until, InputState& input, const ClickResolver& resolve = {});
 
   private:
     std::vector<InputRow> rows_;

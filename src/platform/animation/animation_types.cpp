@@ -6,19 +6,53 @@
 
 namespace sr {
 
-Vector3 AnimationClip::Curve::Sample(float t) const {
-    if (keys.empty()) return Vector3(0.0f);
-    if (t <= keys.front()[0]) return {keys.front()[1], keys.front()[2], keys.front()[3]};
+namespace {
+
+Vector4 KeyValues(const std::array<float, 5>& k) {
+    return {k[1], k[2], k[3], k[4]};
+}
+
+std::map<std::string, AnimatedProperty, std::less<>>& Properties() {
+    static std::map<std::string, AnimatedProperty, std::less<>> properties = [] {
+        std::map<std::string, AnimatedProperty, std::less<>> p;
+        p["position"] = {3, [](SceneObject& o, const Vector4& v) {
+                             o.GetTransform().SetLocalPosition(Vector3(v));
+                         }};
+        p["rotation"] = {3, [](SceneObject& o, const Vector4& v) {
+                             o.GetTransform().SetLocalRotation(EulerDegrees(Vector3(v)));
+                         }};
+        p["scale"] = {3, [](SceneObject& o, const Vector4& v) {
+                          o.GetTransform().SetLocalScale(Vector3(v));
+                      }};
+        return p;
+    }();
+    return properties;
+}
+
+}  // namespace
+
+void RegisterAnimatedProperty(const std::string& name, AnimatedProperty property) {
+    Properties()[name] = std::move(property);
+}
+
+const AnimatedProperty* FindAnimatedProperty(std::string_view name) {
+    auto it = Properties().find(name);
+    return it == Properties().end() ? nullptr : &it->second;
+}
+
+Vector4 AnimationClip::Curve::SampleValues(float t) const {
+    if (keys.empty()) return Vector4(0.0f);
+    if (t <= keys.front()[0]) return KeyValues(keys.front());
     for (std::size_t i = 1; i < keys.size(); ++i) {
         if (t <= keys[i][0]) {
             const auto& a = keys[i - 1];
             const auto& b = keys[i];
             float span = b[0] - a[0];
             float u = span > 0 ? (t - a[0]) / span : 1.0f;
-            return Lerp({a[1], a[2], a[3]}, {b[1], b[2], b[3]}, u);
+            return glm::mix(KeyValues(a), KeyValues(b), u);
         }
     }
-    return {keys.back()[1], keys.back()[2], keys.back()[3]};
+    return KeyValues(keys.back());
 }
 
 const AnimationClip* Animation::FindClip(std::string_view name) const {
@@ -62,13 +96,9 @@ void Animation::Apply(const AnimationClip& clip, float t) {
     for (auto& curve : clip.curves) {
         Transform* target = curve.path.empty() ? &GetTransform() : GetTransform().Find(curve.path);
         if (!target) continue;
-        Vector3 v = curve.Sample(t);
-        if (curve.property == "position")
-            target->SetLocalPosition(v);
-        else if (curve.property == "rotation")
-            target->SetLocalRotation(EulerDegrees(v));
-        else if (curve.property == "scale")
-            target->SetLocalScale(v);
+        // Curves were checked against the registered properties when the clip loaded.
+        if (const AnimatedProperty* property = FindAnimatedProperty(curve.property))
+            property->apply(target->Object(), curve.SampleValues(t));
     }
 }
 
@@ -129,14 +159,19 @@ void Animator::Update() {
 }
 
 namespace {
-void ReadKeys(AnimationClip::Curve& c, const Json& j, ReadContext& ctx) {
-    if (!j.is_array()) ctx.Fail("expected an array of [time, x, y, z] keys");
+// Keys of a property with `values` numbers after the time; read after the property.
+void ReadKeys(AnimationClip::Curve& c, const Json& j, int values, ReadContext& ctx) {
+    static const char* const kShapes[] = {"", "[time, value]", "[time, x, y]", "[time, x, y, z]",
+                                          "[time, r, g, b, a]"};
+    const std::string shape = std::string("a key of \"") + c.property + "\" is " + kShapes[values];
+    if (!j.is_array()) ctx.Fail("expected an array of " + std::string(kShapes[values]) + " keys");
+    const std::size_t width = static_cast<std::size_t>(values) + 1;
     for (std::size_t i = 0; i < j.size(); ++i) {
         PathScope s(ctx, i);
-        if (!j[i].is_array() || j[i].size() != 4) ctx.Fail("a key is [time, x, y, z]");
-        std::array<float, 4> k{};
-        for (std::size_t n = 0; n < 4; ++n) {
-            if (!j[i][n].is_number()) ctx.Fail("a key is [time, x, y, z]");
+        if (!j[i].is_array() || j[i].size() != width) ctx.Fail(shape);
+        std::array<float, 5> k{};
+        for (std::size_t n = 0; n < width; ++n) {
+            if (!j[i][n].is_number()) ctx.Fail(shape);
             k[n] = j[i][n].get<float>();
         }
         c.keys.push_back(k);
@@ -145,16 +180,29 @@ void ReadKeys(AnimationClip::Curve& c, const Json& j, ReadContext& ctx) {
 }  // namespace
 
 void ReadValue(const Json& j, AnimationClip::Curve& c, ReadContext& ctx) {
-    ReadRecord(
-        j, ctx, "a curve",
-        {{"path", Into(c.path, ctx)},
-         {"property",
-          [&](const Json& v) {
-              ReadValue(v, c.property, ctx);
-              if (c.property != "position" && c.property != "rotation" && c.property != "scale")
-                  ctx.Fail("property is \"position\", \"rotation\" or \"scale\"");
-          }},
-         {"keys", [&](const Json& v) { ReadKeys(c, v, ctx); }}});
+    const AnimatedProperty* property = nullptr;
+    ReadRecord(j, ctx, "a curve",
+               {{"path", Into(c.path, ctx)},
+                {"property",
+                 [&](const Json& v) {
+                     ReadValue(v, c.property, ctx);
+                     property = FindAnimatedProperty(c.property);
+                     if (!property) {
+                         std::string known;
+                         for (auto& [name, p] : Properties())
+                             known += (known.empty() ? "\"" : ", \"") + name + "\"";
+                         ctx.Fail("property is one of " + known);
+                     }
+                 }},
+                {"keys", [](const Json&) {}}});
+    if (!property) {
+        c.property = "position";
+        property = FindAnimatedProperty(c.property);
+    }
+    if (j.contains("keys")) {
+        PathScope s(ctx, "keys");
+        ReadKeys(c, j["keys"], property->values, ctx);
+    }
 }
 
 void ReadValue(const Json& j, AnimationClip::Event& e, ReadContext& ctx) {

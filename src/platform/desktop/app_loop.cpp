@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/render/image.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/ui.h"
 
 namespace sr {
 namespace {
@@ -145,6 +146,7 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
 
     SceneRenderer sceneRenderer;
     RenderFrame frame;
+    UiDrawList interface;
     const double fixedDt = AppOptions::kFixedFrameSeconds;
     // Scripted runs count their frames from the first touch of the input file.
     long long firstCounted = 0;
@@ -178,7 +180,11 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
 
         double dt = fixedDt;
         if (options.Scripted()) {
-            if (script) script->Apply(static_cast<double>(index + 1) * fixedDt, input);
+            if (script)
+                script->Apply(static_cast<double>(index + 1) * fixedDt, input,
+                              [&](const std::string& path) {
+                                  return UiSystem::Of(world).ScreenPointOf(path);
+                              });
         } else {
             dt = std::chrono::duration<double>(turnStart - last).count();
         }
@@ -191,6 +197,11 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
         const Clock::time_point built = Clock::now();
         const glm::ivec2 size = window->DrawableSize();
         renderer->Render(frame, size.x, size.y);
+        // The interface over the scene, when the scene has one.
+        if (auto* ui = world.GetSystem<UiSystem>()) {
+            ui->BuildDrawList(interface);
+            renderer->RenderUi(interface);
+        }
         const bool finalFrame = index == lastFrame;
         if (finalFrame && !options.screenshotPath.empty()) {
             if (!WritePng(options.screenshotPath, renderer->ReadPixels())) {

@@ -50,7 +50,11 @@ bool GlRenderer::Init(GlProfile profile) {
     sky_.id = BuildProgram(shaders::kSkyVertex, shaders::kSkyFragment);
     quad_.id = BuildProgram(shaders::kQuadVertex, shaders::kQuadFragment);
     color_.id = BuildProgram(shaders::kColorVertex, shaders::kColorFragment);
-    if (toon_.id == 0 || sky_.id == 0 || quad_.id == 0 || color_.id == 0) return false;
+    ui_.id = BuildProgram(shaders::kUiVertex, shaders::kUiFragment);
+    if (toon_.id == 0 || sky_.id == 0 || quad_.id == 0 || color_.id == 0 || ui_.id == 0)
+        return false;
+    uiScreen_ = gl_.GetUniformLocation(ui_.id, "uScreen");
+    uiTexture_ = gl_.GetUniformLocation(ui_.id, "uTexture");
     for (Program* p : {&toon_, &quad_, &color_})
         p->viewProjection = gl_.GetUniformLocation(p->id, "uViewProjection");
     toonTexture_ = gl_.GetUniformLocation(toon_.id, "uMainTex");
@@ -105,6 +109,22 @@ bool GlRenderer::Init(GlProfile profile) {
     gl_.EnableVertexAttribArray(1);
     gl_.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
                             Offset(offsetof(ColorVertex, color)));
+
+    gl_.GenVertexArrays(1, &uiArray_);
+    gl_.BindVertexArray(uiArray_);
+    gl_.GenBuffers(1, &uiVertexBuffer_);
+    gl_.GenBuffers(1, &uiIndexBuffer_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            Offset(offsetof(UiVertex, position)));
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            Offset(offsetof(UiVertex, uv)));
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            Offset(offsetof(UiVertex, color)));
     gl_.BindVertexArray(0);
     return gl_.GetError() == GL_NO_ERROR;
 }
@@ -117,13 +137,14 @@ GlRenderer::~GlRenderer() {
         gl_.DeleteBuffers(1, &mesh.indexBuffer);
     }
     for (auto& [key, texture] : textures_) gl_.DeleteTextures(1, &texture.texture);
-    const GLuint buffers[] = {instanceBuffer_, quadCornerBuffer_, quadInstanceBuffer_,
-                              trailVertexBuffer_, trailIndexBuffer_};
-    gl_.DeleteBuffers(5, buffers);
-    const GLuint arrays[] = {emptyVertexArray_, quadArray_, trailArray_};
-    gl_.DeleteVertexArrays(3, arrays);
+    const GLuint buffers[] = {instanceBuffer_,    quadCornerBuffer_, quadInstanceBuffer_,
+                              trailVertexBuffer_, trailIndexBuffer_, uiVertexBuffer_,
+                              uiIndexBuffer_};
+    gl_.DeleteBuffers(7, buffers);
+    const GLuint arrays[] = {emptyVertexArray_, quadArray_, trailArray_, uiArray_};
+    gl_.DeleteVertexArrays(4, arrays);
     gl_.DeleteTextures(1, &whiteTexture_);
-    for (const Program* p : {&toon_, &sky_, &quad_, &color_})
+    for (const Program* p : {&toon_, &sky_, &quad_, &color_, &ui_})
         if (p->id != 0) gl_.DeleteProgram(p->id);
 }
 
@@ -247,17 +268,35 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Image>& image) {
         gpu.texture = 0;
         return whiteTexture_;
     }
+    return Upload(gpu, *image, GL_REPEAT);
+}
+
+GLuint GlRenderer::Upload(GpuTexture& gpu, const Image& image, GLint wrap) {
     if (gpu.texture == 0) gl_.GenTextures(1, &gpu.texture);
     gl_.BindTexture(GL_TEXTURE_2D, gpu.texture);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, image->rgba.data());
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, image.rgba.data());
     gl_.GenerateMipmap(GL_TEXTURE_2D);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return gpu.texture;
+}
+
+GLuint GlRenderer::UiTextureFor(const std::shared_ptr<const Image>& image, std::uint64_t version) {
+    if (!image) return whiteTexture_;
+    auto [it, inserted] = textures_.try_emplace(image.get());
+    GpuTexture& gpu = it->second;
+    if (!inserted && !gpu.source.expired() && gpu.version == version)
+        return gpu.texture != 0 ? gpu.texture : whiteTexture_;
+    gpu.source = image;
+    gpu.version = version;
+    const bool valid = !image->Empty() &&
+                       image->rgba.size() >= static_cast<size_t>(image->width) * image->height * 4;
+    if (!valid) return whiteTexture_;
+    return Upload(gpu, *image, GL_CLAMP_TO_EDGE);
 }
 
 void GlRenderer::ReleaseStale() {
@@ -347,6 +386,39 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     gl_.Flush();
     if (frameCount_ % 120 == 0) ReleaseStale();
     stats_.cachedMeshes = static_cast<int>(meshes_.size());
+    stats_.cachedTextures = static_cast<int>(textures_.size());
+}
+
+void GlRenderer::RenderUi(const UiDrawList& list) {
+    if (list.indices.empty()) return;
+    gl_.Viewport(0, 0, width_, height_);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.UseProgram(ui_.id);
+    // The list was laid out for its own screen size; scale it onto the drawable.
+    const Vector4 screen(list.width > 0 ? list.width : width_,
+                         list.height > 0 ? list.height : height_, 0.0f, 0.0f);
+    gl_.Uniform4fv(uiScreen_, 1, &screen[0]);
+    gl_.Uniform1i(uiTexture_, 0);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindVertexArray(uiArray_);
+    Upload(GL_ARRAY_BUFFER, uiVertexBuffer_, uiVertexCapacity_, list.vertices.data(),
+           list.vertices.size() * sizeof(UiVertex));
+    Upload(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_, uiIndexCapacity_, list.indices.data(),
+           list.indices.size() * sizeof(uint32_t));
+    for (const UiBatch& batch : list.batches) {
+        if (batch.indexCount == 0) continue;
+        gl_.BindTexture(GL_TEXTURE_2D, UiTextureFor(batch.texture, batch.textureVersion));
+        gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                         Offset(batch.firstIndex * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
+    gl_.BindVertexArray(0);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Enable(GL_DEPTH_TEST);
     stats_.cachedTextures = static_cast<int>(textures_.size());
 }
 

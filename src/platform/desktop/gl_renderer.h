@@ -3,6 +3,7 @@
 // meshes (far to near), trails and particles blended on top. Meshes and textures are uploaded on
 // first use and cached by the identity of their shared data; entries whose data has been released
 // are freed. Working buffers are kept between frames, so a steady frame allocates nothing.
+// RenderUi then draws the interface over the result in one pass, batch by batch.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "platform/desktop/window.h"
 #include "platform/render/image.h"
 #include "platform/render/render_frame.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace sr {
 
@@ -36,6 +38,9 @@ class GlRenderer {
 
     // Draws the frame into the back buffer of the current context, `width` x `height` pixels.
     void Render(const RenderFrame& frame, int width, int height);
+    // Draws the interface over what Render drew (same size); the list's pixels are the
+    // back buffer's.
+    void RenderUi(const UiDrawList& list);
 
     // The back buffer as drawn by the last Render, top row first (call before swapping).
     [[nodiscard]] Image ReadPixels() const;
@@ -51,6 +56,7 @@ class GlRenderer {
     struct GpuTexture {
         std::weak_ptr<const Image> source;
         GLuint texture = 0;
+        std::uint64_t version = 0;
     };
     struct Program {
         GLuint id = 0;
@@ -76,6 +82,9 @@ class GlRenderer {
     GLuint BuildProgram(const char* vertexBody, const char* fragmentBody);
     const GpuMesh* MeshFor(const std::shared_ptr<const MeshData>& mesh);
     GLuint TextureFor(const std::shared_ptr<const Image>& image);
+    // Interface textures: edges clamped, uploaded again whenever their version changes.
+    GLuint UiTextureFor(const std::shared_ptr<const Image>& image, std::uint64_t version);
+    GLuint Upload(GpuTexture& gpu, const Image& image, GLint wrap);
     void ReleaseStale();
     // Orders the items (opaque grouped by mesh and texture, then transparent far to near) and
     // uploads their instances; returns how many of them are opaque.
@@ -91,7 +100,10 @@ class GlRenderer {
 
     GlApi gl_;
     std::string versionHeader_;
-    Program toon_, sky_, quad_, color_;
+    Program toon_, sky_, quad_, color_, ui_;
+    GLint uiScreen_ = -1, uiTexture_ = -1;
+    GLuint uiArray_ = 0, uiVertexBuffer_ = 0, uiIndexBuffer_ = 0;
+    size_t uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
     GLint toonTexture_ = -1, toonToLight_ = -1, toonLightColor_ = -1;
     GLint skyInverse_ = -1, skyTop_ = -1, skyBottom_ = -1;
     GLint quadAxisX_ = -1, quadAxisY_ = -1, quadSolid_ = -1;

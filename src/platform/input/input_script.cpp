@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/log.h"
+
 namespace sr {
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& source,
@@ -25,8 +27,31 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             error = source + ":" + std::to_string(number) + ": " + why;
             return std::nullopt;
         };
-        if (!(fields >> row.time >> row.position.x >> row.position.y >> phase))
-            return fail("expected 'seconds x y down|held|up'");
+        const std::string expected = "expected 'seconds x y down|held|up' or 'seconds click Path'";
+        if (!(fields >> row.time)) return fail(expected);
+        const auto afterTime = fields.tellg();
+        if (afterTime < 0) return fail(expected);
+        std::string word;
+        std::istringstream peek(line.substr(static_cast<std::size_t>(afterTime)));
+        if (peek >> word && word == "click") {
+            std::string path;
+            std::getline(peek, path);
+            const auto start = path.find_first_not_of(" \t");
+            const auto end = path.find_last_not_of(" \t\r");
+            if (start == std::string::npos)
+                return fail("a click names a control: 'seconds click Path/To/Button'");
+            row.target = path.substr(start, end - start + 1);
+            if (row.target.find_first_of(" \t") != std::string::npos)
+                return fail("a control's path has no spaces: '" + row.target + "'");
+            if (!std::isfinite(row.time) || row.time < 0.0)
+                return fail("time must be a number of seconds from 0");
+            if (row.time < last) return fail("rows must be in time order");
+            row.phase = PointerPhase::Click;
+            last = row.time;
+            script.rows_.push_back(row);
+            continue;
+        }
+        if (!(fields >> row.position.x >> row.position.y >> phase)) return fail(expected);
         if (fields >> extra) return fail("unexpected '" + extra + "' after the phase");
         if (!std::isfinite(row.time) || row.time < 0.0)
             return fail("time must be a number of seconds from 0");
@@ -60,14 +85,27 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 
 std::optional<double> InputScript::FirstTouch() const {
     for (const InputRow& row : rows_)
-        if (row.phase == PointerPhase::Down) return row.time;
+        if (row.phase == PointerPhase::Down || row.phase == PointerPhase::Click) return row.time;
     return std::nullopt;
 }
 
-void PointerPlayback::Apply(std::span<const InputRow> rows, InputState& input) {
+void PointerPlayback::Apply(std::span<const InputRow> rows, InputState& input,
+                            const ClickResolver& resolve) {
     if (releaseNext_) input.pointerHeld = false;
     releaseNext_ = false;
     for (const InputRow& row : rows) {
+        if (row.phase == PointerPhase::Click) {
+            std::optional<glm::vec2> at = resolve ? resolve(row.target) : std::nullopt;
+            if (!at) {
+                Log::Error("input: click at " + std::to_string(row.time) +
+                           " s: no active control '" + row.target + "' on screen");
+                continue;
+            }
+            input.pointerPosition = *at;
+            input.pointerDown = input.pointerHeld = input.pointerUp = true;
+            releaseNext_ = true;
+            continue;
+        }
         input.pointerPosition = row.position;
         switch (row.phase) {
             case PointerPhase::Down:
@@ -87,18 +125,24 @@ void PointerPlayback::Apply(std::span<const InputRow> rows, InputState& input) {
                     input.pointerHeld = false;
                 break;
             case PointerPhase::None:
+            case PointerPhase::Click:
                 break;
         }
     }
 }
 
-void InputScript::Apply(double until, InputState& input) {
+void InputScript::Apply(double until, InputState& input, const ClickResolver& resolve) {
     std::size_t first = next_;
     while (next_ < rows_.size() && rows_[next_].time < until) ++next_;
-    playback_.Apply(std::span<const InputRow>(rows_).subspan(first, next_ - first), input);
+    playback_.Apply(std::span<const InputRow>(rows_).subspan(first, next_ - first), input, resolve);
 }
 
 std::string FormatInputRow(const InputRow& row) {
+    if (row.phase == PointerPhase::Click) {
+        char time[64];
+        std::snprintf(time, sizeof time, "%.17g", row.time);
+        return std::string(time) + " click " + row.target;
+    }
     const char* phase = row.phase == PointerPhase::Down ? "down"
                         : row.phase == PointerPhase::Up ? "up"
                                                         : "held";

@@ -1,4 +1,5 @@
 #include "platform/input_script.h"
+#include "platform/log.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,14 @@ TEST(InputScriptTest, RejectsBadRowsNamingFileAndLine) {
         std::string message;
     };
     const Case cases[] = {
-        {"0.5 100 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
-        {"0 1 2 down\nabc 1 2 up\n", "run.txt:2: expected 'seconds x y down|held|up'"},
+        {"0.5 100 down\n",
+         "run.txt:1: expected 'seconds x y down|held|up' or 'seconds click Path'"},
+        {"0 1 2 down\nabc 1 2 up\n",
+         "run.txt:2: expected 'seconds x y down|held|up' or 'seconds click Path'"},
+        {"0.5\n", "run.txt:1: expected 'seconds x y down|held|up' or 'seconds click Path'"},
+        {"0.5 click\n", "run.txt:1: a click names a control: 'seconds click Path/To/Button'"},
+        {"0.5 click UI/Win Panel\n", "run.txt:1: a control's path has no spaces: 'UI/Win Panel'"},
+        {"1 click UI/A\n0.5 click UI/B\n", "run.txt:2: rows must be in time order"},
         {"0.5 1 2 press\n", "run.txt:1: phase must be down, held or up, not 'press'"},
         {"0.5 1 2 up extra\n", "run.txt:1: unexpected 'extra' after the phase"},
         {"-1 1 2 down\n", "run.txt:1: time must be a number of seconds from 0"},
@@ -87,6 +94,35 @@ TEST(InputScriptTest, ATapWithinOneFrameIsHeldForThatFrameOnly) {
     r.Step();
     EXPECT_FALSE(r.input.pointerHeld);
     EXPECT_FALSE(r.input.pointerUp);
+}
+
+TEST(InputScriptTest, AClickPressesAndReleasesOnTheNamedControlAndRoundTrips) {
+    InputScript script = ParseOrFail("0.1 click UI/WinPanel/NextBtn\n0.2 click UI/Gone\n");
+    ASSERT_EQ(script.Rows().size(), 2u);
+    EXPECT_EQ(script.Rows()[0].phase, PointerPhase::Click);
+    EXPECT_EQ(script.Rows()[0].target, "UI/WinPanel/NextBtn");
+    EXPECT_EQ(FormatInputRow(script.Rows()[0]), "0.10000000000000001 click UI/WinPanel/NextBtn");
+    EXPECT_EQ(script.FirstTouch(), 0.1);
+
+    std::vector<std::string> asked;
+    ClickResolver resolve = [&](const std::string& path) -> std::optional<glm::vec2> {
+        asked.push_back(path);
+        if (path == "UI/WinPanel/NextBtn") return glm::vec2(300, 400);
+        return std::nullopt;
+    };
+    InputState input;
+    input.BeginFrame();
+    script.Apply(0.15, input, resolve);
+    EXPECT_TRUE(input.pointerDown && input.pointerUp && input.pointerHeld);
+    EXPECT_EQ(input.pointerPosition, glm::vec2(300, 400));
+    // A control that is not on screen is reported and nothing is pressed.
+    const int errors = Log::ErrorCount();
+    input.BeginFrame();
+    script.Apply(0.25, input, resolve);
+    EXPECT_FALSE(input.pointerDown);
+    EXPECT_FALSE(input.pointerHeld);
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"UI/WinPanel/NextBtn", "UI/Gone"}));
 }
 
 }  // namespace
