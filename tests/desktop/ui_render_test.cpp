@@ -112,7 +112,10 @@ TEST_P(UiRenderTest, PanelTextAndFillAreDrawnOverTheScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, UiRenderTest,
-                         testing::Values(GlProfile::Core33, GlProfile::Es30));
+                         testing::Values(GlProfile::Core33, GlProfile::Es30),
+                         [](const testing::TestParamInfo<GlProfile>& info) {
+                             return std::string(info.param == GlProfile::Es30 ? "Es30" : "Core33");
+                         });
 
 }  // namespace
 }  // namespace sr

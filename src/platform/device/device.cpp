@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +41,13 @@ std::string ReadFile(const char* path) {
 constexpr unsigned kRouteUp = 0x1;       // RTF_UP
 constexpr unsigned kRouteGateway = 0x2;  // RTF_GATEWAY
 
+// A route's flags column (hexadecimal); 0, which is never "up", when it cannot be read.
+unsigned RouteFlags(const std::string& text) {
+    unsigned bits = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), bits, 16);
+    return ec == std::errc() && end == text.data() + text.size() ? bits : 0;
+}
+
 bool HasIpv4DefaultRoute(const std::string& table) {
     std::istringstream lines(table);
     std::string line;
@@ -50,12 +58,7 @@ bool HasIpv4DefaultRoute(const std::string& table) {
         std::string refcnt, use, metric;
         if (!(f >> iface >> destination >> gateway >> flags >> refcnt >> use >> metric >> mask))
             continue;
-        unsigned bits = 0;
-        try {
-            bits = static_cast<unsigned>(std::stoul(flags, nullptr, 16));
-        } catch (...) {
-            continue;
-        }
+        const unsigned bits = RouteFlags(flags);
         if (iface == "lo" || !(bits & kRouteUp)) continue;
         if (destination == "00000000" && mask == "00000000") return true;
     }
@@ -71,12 +74,7 @@ bool HasIpv6DefaultRoute(const std::string& table) {
         if (!(f >> dest >> destLen >> src >> srcLen >> nextHop >> metric >> refcnt >> use >>
               flags >> iface))
             continue;
-        unsigned bits = 0;
-        try {
-            bits = static_cast<unsigned>(std::stoul(flags, nullptr, 16));
-        } catch (...) {
-            continue;
-        }
+        const unsigned bits = RouteFlags(flags);
         if (iface == "lo" || !(bits & kRouteUp) || !(bits & kRouteGateway)) continue;
         if (destLen == "00" && dest == std::string(32, '0')) return true;
     }
