@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/audio_source.h"
 #include "platform/physics.h"
+#include "platform/prefs.h"
 #include "platform/remote_config.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -30,6 +31,7 @@ void RegisterEngineTypes() {
 
 void AttachEngineServices(World& world) {
     PhysicsWorld::Of(world);
+    Prefs::Attach(world);
 }
 
 }  // namespace sr

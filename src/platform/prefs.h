@@ -21,6 +21,8 @@
 
 namespace sr {
 
+class World;
+
 class PreferenceStore {
   public:
     // A key holds one value, of one kind.
@@ -98,9 +100,11 @@ class Prefs {
     [[nodiscard]] static bool HasKey(std::string_view key);
     static void DeleteAll();
 
-    // Saves if anything changed; the engine calls it at the end of every frame and on pause/quit.
-    // Returns false only when a needed save failed.
+    // Saves if anything changed. Returns false only when a needed save failed.
     static bool Flush();
+    // Gives `world` the preference system, which calls Flush at the end of every frame and on
+    // pause and quit (AttachEngineServices does this for the apps).
+    static void Attach(World& world);
 
     [[nodiscard]] static const PreferenceStore& Store();
 

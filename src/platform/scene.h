@@ -369,6 +369,8 @@ class WorldSystem {
     virtual void Render(World& /*world*/) {}                     // after the late handlers
     virtual void EndFrame(World& /*world*/) {}                   // after the frame's destroys
     virtual void SceneUnloaded(World& /*world*/) {}
+    virtual void ApplicationPause(World& /*world*/, bool /*paused*/) {}  // after the components
+    virtual void ApplicationQuit(World& /*world*/) {}                    // after the components
 };
 
 class World {
@@ -484,6 +486,13 @@ class World {
     void MergeNewComponents();
     void WakeComponent(Component& c);
     void EnableComponent(Component& c);
+    // Wakes (once) and enables a component of an active object, unless a handler of the same
+    // activation destroyed or deactivated it first.
+    void WakeAndEnable(Component& c);
+    // The tail of every activation: WakeAndEnable in execution order.
+    void ActivateInOrder(std::vector<Component*>& components);
+    template <class Fn>
+    void DeliverContact(SceneObject& receiver, Fn&& handler);
     void DisableComponent(Component& c);
     void DestroyNow(SceneObject& object);
     void SweepDestroyed();

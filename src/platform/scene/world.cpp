@@ -1,9 +1,17 @@
 // The world: object ownership, activation and the lifecycle handlers, the frame loop, timed
 // calls, routines and deferred destroys.
+//
+// [SECTION] Construction              - ownership and teardown
+// [SECTION] Objects                   - creation, going live, queries
+// [SECTION] Activation                - wake and enable in execution order; enable and active
+// [SECTION] Destroys                  - deferred to the end of the frame
+// [SECTION] Timed calls and routines
+// [SECTION] The frame                 - starts, fixed steps, per-frame passes, pause and quit
+// [SECTION] Contact handlers          - trigger and collision enters from physics
+// [SECTION] Scenes                    - the build list, loads and unloads
 #include <algorithm>
 
 #include "platform/log.h"
-#include "platform/prefs.h"
 #include "platform/scene.h"
 
 namespace sr {
@@ -16,7 +24,16 @@ bool ExecutionBefore(const Component* a, const Component* b, std::uint64_t sa, s
     return oa != ob ? oa < ob : sa < sb;
 }
 
+void MarkLive(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (Transform* child : o.GetTransform().Children()) MarkLive(child->Object(), out);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Construction
+// ---------------------------------------------------------------------------------------------
 
 World::World() = default;
 
@@ -35,7 +52,9 @@ World::~World() {
     systems_.clear();
 }
 
-// --- objects ---------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Objects
+// ---------------------------------------------------------------------------------------------
 
 SceneObject& World::NewObject(std::string name) {
     auto object = std::make_shared<SceneObject>(*this, std::move(name));
@@ -49,13 +68,6 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     GoLive({&o});
     return o;
 }
-
-namespace {
-void MarkLive(SceneObject& o, std::vector<SceneObject*>& out) {
-    out.push_back(&o);
-    for (Transform* child : o.GetTransform().Children()) MarkLive(child->Object(), out);
-}
-}  // namespace
 
 void World::GoLive(const std::vector<SceneObject*>& roots) {
     std::vector<SceneObject*> all;
@@ -87,20 +99,7 @@ void World::GoLive(const std::vector<SceneObject*>& roots) {
     }
     for (Component* c : activated)
         if (c->sequence_ == 0) c->sequence_ = ++sequence_;
-    std::stable_sort(activated.begin(), activated.end(), [](Component* a, Component* b) {
-        return ExecutionBefore(a, b, a->sequence_, b->sequence_);
-    });
-    // Creation handlers may destroy or deactivate others: hold references and re-check.
-    std::vector<Ref<Component>> refs;
-    refs.reserve(activated.size());
-    for (Component* c : activated) refs.push_back(c->SelfRef());
-    for (auto& r : refs) {
-        Component* c = r.Get();
-        if (!c || c->destroyed_ || !c->object_->activeInHierarchy_) continue;
-        if (!c->awoken_) WakeComponent(*c);
-        if (c->enabled_ && !c->enabledCalled_ && c->object_->activeInHierarchy_)
-            EnableComponent(*c);
-    }
+    ActivateInOrder(activated);
 }
 
 void World::DiscardUnbornSince(std::size_t mark) {
@@ -122,12 +121,34 @@ void World::DiscardUnbornSince(std::size_t mark) {
                    objects_.end());
 }
 
+SceneObject* World::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->live_ && !o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+std::size_t World::ObjectCount() const {
+    std::size_t n = 0;
+    for (auto& o : objects_)
+        if (o->live_ && !o->destroyed_) ++n;
+    return n;
+}
+
+std::vector<SceneObject*> World::RootObjects() const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->live_ && !o->destroyed_ && !o->transform_.parent_) out.push_back(o.get());
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Activation
+// ---------------------------------------------------------------------------------------------
+
 void World::OnComponentAdded(Component& c) {
     c.sequence_ = ++sequence_;
     SceneObject& o = *c.object_;
-    if (!o.live_ || !o.activeInHierarchy_) return;
-    WakeComponent(c);
-    if (c.enabled_ && o.activeInHierarchy_) EnableComponent(c);
+    if (o.live_) WakeAndEnable(c);
 }
 
 void World::WakeComponent(Component& c) {
@@ -148,16 +169,34 @@ void World::DisableComponent(Component& c) {
     c.OnDisable();
 }
 
+void World::WakeAndEnable(Component& c) {
+    if (c.destroyed_ || !c.object_->activeInHierarchy_) return;
+    if (!c.awoken_) WakeComponent(c);
+    // Awake may have deactivated or destroyed its own object: no enable then.
+    if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.object_->activeInHierarchy_)
+        EnableComponent(c);
+}
+
+void World::ActivateInOrder(std::vector<Component*>& components) {
+    std::stable_sort(components.begin(), components.end(), [](Component* a, Component* b) {
+        return ExecutionBefore(a, b, a->sequence_, b->sequence_);
+    });
+    // Creation handlers may destroy or deactivate others: hold references and re-check.
+    std::vector<Ref<Component>> refs;
+    refs.reserve(components.size());
+    for (Component* c : components) refs.push_back(c->SelfRef());
+    for (auto& r : refs)
+        if (Component* c = r.Get()) WakeAndEnable(*c);
+}
+
 void World::SetComponentEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
     if (c.destroyed_ || !c.object_->live_ || !c.object_->activeInHierarchy_) return;
-    if (enabled) {
-        if (!c.awoken_) WakeComponent(c);
-        if (c.enabled_ && !c.enabledCalled_) EnableComponent(c);
-    } else {
+    if (enabled)
+        WakeAndEnable(c);
+    else
         DisableComponent(c);
-    }
 }
 
 void World::SetObjectActive(SceneObject& object, bool active) {
@@ -183,20 +222,12 @@ void World::SetObjectActive(SceneObject& object, bool active) {
         ++c->routineEpoch_;  // deactivation stops routines, not timed calls
         DisableComponent(*c);
     }
-    std::stable_sort(turnedOn.begin(), turnedOn.end(), [](Component* a, Component* b) {
-        return ExecutionBefore(a, b, a->sequence_, b->sequence_);
-    });
-    std::vector<Ref<Component>> refs;
-    for (Component* c : turnedOn) refs.push_back(c->SelfRef());
-    for (auto& r : refs) {
-        Component* c = r.Get();
-        if (!c || c->destroyed_ || !c->object_->activeInHierarchy_) continue;
-        if (!c->awoken_) WakeComponent(*c);
-        // Awake may have deactivated or destroyed its own object: no enable then.
-        if (c->enabled_ && !c->enabledCalled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
-            EnableComponent(*c);
-    }
+    ActivateInOrder(turnedOn);
 }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Destroys
+// ---------------------------------------------------------------------------------------------
 
 void World::Destroy(SceneObject& object) {
     if (object.destroyed_) return;
@@ -220,26 +251,6 @@ void World::Destroy(Component& component) {
 
 void World::DontDestroyOnLoad(SceneObject& object) {
     object.GetTransform().Root().Object().keepAcrossLoads_ = true;
-}
-
-SceneObject* World::Find(std::string_view name) const {
-    for (auto& o : objects_)
-        if (o->live_ && !o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
-    return nullptr;
-}
-
-std::size_t World::ObjectCount() const {
-    std::size_t n = 0;
-    for (auto& o : objects_)
-        if (o->live_ && !o->destroyed_) ++n;
-    return n;
-}
-
-std::vector<SceneObject*> World::RootObjects() const {
-    std::vector<SceneObject*> out;
-    for (auto& o : objects_)
-        if (o->live_ && !o->destroyed_ && !o->transform_.parent_) out.push_back(o.get());
-    return out;
 }
 
 void World::DestroyNow(SceneObject& object) {
@@ -283,7 +294,39 @@ void World::DestroyNow(SceneObject& object) {
     }
 }
 
-// --- timed calls and routines ----------------------------------------------------------------
+void World::RunDestroys() {
+    // OnDestroy handlers may destroy more; keep going until nothing is pending.
+    while (!pendingDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+        std::vector<Ref<SceneObject>> objects;
+        objects.swap(pendingDestroys_);
+        for (auto& r : objects)
+            if (SceneObject* o = r.Get()) DestroyNow(*o);
+        std::vector<Ref<Component>> comps;
+        comps.swap(pendingComponentDestroys_);
+        for (auto& r : comps)
+            if (Component* c = r.Get())
+                if (c->awoken_) c->OnDestroy();
+        // Drop every destroyed component from the lists before anything is freed.
+        SweepDestroyed();
+        for (auto& r : comps)
+            if (Component* c = r.Get()) {
+                auto& list = c->object_->components_;
+                std::erase_if(list,
+                              [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
+            }
+    }
+    SweepDestroyed();
+}
+
+void World::SweepDestroyed() {
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(newComponents_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& o) { return o->pendingFree_; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Timed calls and routines
+// ---------------------------------------------------------------------------------------------
 
 void World::Schedule(Component& component, std::string name, float delay) {
     if (!component.Type().FindOperation(name)) {
@@ -383,7 +426,9 @@ void World::ResumeRoutines(RoutineWait kind) {
     std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.Done(); });
 }
 
-// --- the frame -------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The frame
+// ---------------------------------------------------------------------------------------------
 
 void World::MergeNewComponents() {
     if (newComponents_.empty()) return;
@@ -473,73 +518,48 @@ void World::Frame(float frameSeconds) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
     RunDestroys();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
-    Prefs::Flush();
     input_.BeginFrame();
-}
-
-void World::RunDestroys() {
-    // OnDestroy handlers may destroy more; keep going until nothing is pending.
-    while (!pendingDestroys_.empty() || !pendingComponentDestroys_.empty()) {
-        std::vector<Ref<SceneObject>> objects;
-        objects.swap(pendingDestroys_);
-        for (auto& r : objects)
-            if (SceneObject* o = r.Get()) DestroyNow(*o);
-        std::vector<Ref<Component>> comps;
-        comps.swap(pendingComponentDestroys_);
-        for (auto& r : comps)
-            if (Component* c = r.Get())
-                if (c->awoken_) c->OnDestroy();
-        // Drop every destroyed component from the lists before anything is freed.
-        SweepDestroyed();
-        for (auto& r : comps)
-            if (Component* c = r.Get()) {
-                auto& list = c->object_->components_;
-                std::erase_if(list,
-                              [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
-            }
-    }
-    SweepDestroyed();
-}
-
-void World::SweepDestroyed() {
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(newComponents_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& o) { return o->pendingFree_; });
 }
 
 void World::ApplicationPause(bool paused) {
     MergeNewComponents();
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (!components_[i]->destroyed_) components_[i]->OnApplicationPause(paused);
-    Prefs::Flush();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->ApplicationPause(*this, paused);
 }
 
 void World::ApplicationQuit() {
     MergeNewComponents();
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (!components_[i]->destroyed_) components_[i]->OnApplicationQuit();
-    Prefs::Flush();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->ApplicationQuit(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Contact handlers
+// ---------------------------------------------------------------------------------------------
+
+template <class Fn>
+void World::DeliverContact(SceneObject& receiver, Fn&& handler) {
+    if (receiver.destroyed_ || !receiver.activeInHierarchy_) return;
+    // References: a handler may destroy its object or other components of it.
+    std::vector<Ref<Component>> refs;
+    for (auto& c : receiver.components_) refs.push_back(c->SelfRef());
+    for (auto& r : refs)
+        if (Component* c = r.Get(); c && c->IsActiveAndEnabled() && c->awoken_) handler(*c);
 }
 
 void World::CallTriggerEnter(SceneObject& receiver, Collider& other) {
-    if (receiver.destroyed_ || !receiver.activeInHierarchy_) return;
-    std::vector<Ref<Component>> refs;
-    for (auto& c : receiver.components_) refs.push_back(c->SelfRef());
-    for (auto& r : refs)
-        if (Component* c = r.Get(); c && c->IsActiveAndEnabled() && c->awoken_)
-            c->OnTriggerEnter(other);
+    DeliverContact(receiver, [&other](Component& c) { c.OnTriggerEnter(other); });
 }
 
 void World::CallCollisionEnter(SceneObject& receiver, const Collision& collision) {
-    if (receiver.destroyed_ || !receiver.activeInHierarchy_) return;
-    std::vector<Ref<Component>> refs;
-    for (auto& c : receiver.components_) refs.push_back(c->SelfRef());
-    for (auto& r : refs)
-        if (Component* c = r.Get(); c && c->IsActiveAndEnabled() && c->awoken_)
-            c->OnCollisionEnter(collision);
+    DeliverContact(receiver, [&collision](Component& c) { c.OnCollisionEnter(collision); });
 }
 
-// --- scenes ----------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Scenes
+// ---------------------------------------------------------------------------------------------
 
 void World::SetBuildList(std::vector<std::string> scenePaths) {
     buildList_ = std::move(scenePaths);
