@@ -2,6 +2,7 @@
 // asset database (data assets, templates, sounds, textures under content/) and content errors.
 //
 // [SECTION] Errors and read context
+// [SECTION] Limits
 // [SECTION] Assets and templates
 // [SECTION] Field readers (ReadValue overloads; add your own for new field types)
 // [SECTION] Type registry and builder
@@ -73,6 +74,11 @@ class ReadContext {
     [[nodiscard]] const std::string& File() const { return file_; }
     [[nodiscard]] World* GetWorld() const { return world_; }
 
+    // How deep the object being built sits, counting the levels of the files that instance
+    // this one, and how many templates enclose it; the loader keeps both within ContentLimits.
+    int objectDepth = 0;
+    int templateDepth = 0;
+
     // Objects of the file being built, by their path from the file's top ("Player/Graphics").
     std::unordered_map<std::string, SceneObject*> objectsByPath;
     [[nodiscard]] SceneObject& ObjectAt(const std::string& path) const;
@@ -97,6 +103,26 @@ class PathScope {
   private:
     ReadContext& ctx_;
 };
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Limits
+// ---------------------------------------------------------------------------------------------
+
+// Bounds on the work one file may ask for, so that any content loads, or fails with a content
+// error, in bounded time and memory. docs/content.md lists them for authors.
+struct ContentLimits {
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;  // one JSON file
+    static constexpr int kMaxJsonDepth = 200;                // arrays and objects inside each other
+    static constexpr int kMaxObjectDepth = 64;        // objects inside objects, across templates
+    static constexpr int kMaxTemplateDepth = 16;      // templates instanced inside templates
+    static constexpr int kMaxObjectsPerLoad = 50000;  // objects one scene load or instance makes
+};
+
+// Reads a content file of at most kMaxFileBytes; throws ContentError naming `name`.
+std::string ReadContentFile(const std::filesystem::path& file, const std::string& name);
+// Parses JSON (comments allowed) nested at most kMaxJsonDepth deep; a syntax error, a number
+// out of range or too deep a nesting throws ContentError with the JSON path where it happened.
+Json ParseContentJson(const std::string& text, const std::string& name);
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Assets and templates

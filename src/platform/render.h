@@ -38,6 +38,9 @@ enum class CharacterLook { Plain, Casual, Rider };
 
 class Mesh : public Asset {
   public:
+    // Round primitives are cut into this many segments around at most.
+    static constexpr int kMaxSegments = 256;
+
     std::string primitive = "box";
     Vector3 size{1.0f};
     int segments = 16;

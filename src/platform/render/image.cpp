@@ -17,7 +17,27 @@ Color Image::At(int x, int y) const {
     return Color(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
+std::optional<std::pair<int, int>> ReadImageSize(const std::string& path, std::string& why) {
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info(path.c_str(), &width, &height, &channels)) {
+        const char* reason = stbi_failure_reason();
+        why = std::string("cannot read (") + (reason ? reason : "unknown") + ")";
+        return std::nullopt;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
+        why = std::to_string(width) + "x" + std::to_string(height) + " is larger than " +
+              std::to_string(kMaxImageSide) + "x" + std::to_string(kMaxImageSide);
+        return std::nullopt;
+    }
+    return std::make_pair(width, height);
+}
+
 std::optional<Image> LoadImage(const std::string& path) {
+    std::string why;
+    if (!ReadImageSize(path, why)) {
+        Log::Error("image " + path + ": " + why);
+        return std::nullopt;
+    }
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
         stbi_load(path.c_str(), &width, &height, &channels, 4), &stbi_image_free);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -21,8 +22,16 @@ struct Image {
     [[nodiscard]] Color At(int x, int y) const;
 };
 
-// Reads a PNG (or any format stb_image knows) as RGBA8. A missing or corrupt file is logged
-// as an error naming the file, and gives nothing.
+// The widest and tallest picture read from a file: a phone GPU's usual texture limit, and it
+// keeps a small file that claims a huge size from asking for gigabytes.
+inline constexpr int kMaxImageSide = 4096;
+
+// The size a picture file declares, read from its header only; nothing (and why) when the file
+// cannot be read as a picture or is larger than kMaxImageSide either way.
+std::optional<std::pair<int, int>> ReadImageSize(const std::string& path, std::string& why);
+
+// Reads a PNG (or any format stb_image knows) as RGBA8. A missing, corrupt or too large file is
+// logged as an error naming the file, and gives nothing.
 std::optional<Image> LoadImage(const std::string& path);
 
 // Writes the image as PNG; failures are logged with the path and reported as false.

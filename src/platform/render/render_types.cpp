@@ -157,12 +157,20 @@ void RegisterRenderTypes() {
     auto& r = TypeRegistry::Get();
     AssetDatabase::Get().RegisterLoader<Texture>(
         [](const std::string& path) -> std::shared_ptr<Texture> {
-            if (!std::filesystem::is_regular_file(AssetDatabase::Get().Resolve(path)))
+            const std::string file = AssetDatabase::Get().Resolve(path).string();
+            if (!std::filesystem::is_regular_file(file))
                 throw ContentError(path, "", "texture file not found");
+            std::string why;
+            if (!ReadImageSize(file, why)) throw ContentError(path, "", "texture " + why);
             return std::make_shared<Texture>(path);
         });
     r.Register<Mesh>("Mesh", [](TypeBuilder<Mesh>& t) {
-        t.Field("primitive", &Mesh::primitive).Field("segments", &Mesh::segments);
+        t.Field("primitive", &Mesh::primitive);
+        t.FieldFn("segments", [](Mesh& m, const Json& j, ReadContext& ctx) {
+            ReadValue(j, m.segments, ctx);
+            if (m.segments < 3 || m.segments > Mesh::kMaxSegments)
+                ctx.Fail("segments must be in 3.." + std::to_string(Mesh::kMaxSegments));
+        });
         t.FieldFn("size", [](Mesh& m, const Json& j, ReadContext& ctx) {
             ReadValue(j, m.size, ctx);
             if (m.size.x <= 0 || m.size.y <= 0 || m.size.z <= 0) ctx.Fail("sizes must be positive");

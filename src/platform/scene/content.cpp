@@ -1,8 +1,8 @@
 // Field readers, the type registry and the asset database.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -48,9 +48,19 @@ void ReadValue(const Json& j, int& out, ReadContext& ctx) {
     ctx.Fail("expected an integer");
 }
 
+namespace {
+// A JSON number as a float; one beyond the float range is an error rather than infinity.
+float ToFloat(const Json& j, ReadContext& ctx) {
+    double v = j.get<double>();
+    if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
+        ctx.Fail("number out of the float range");
+    return static_cast<float>(v);
+}
+}  // namespace
+
 void ReadValue(const Json& j, float& out, ReadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
-    out = j.get<float>();
+    out = ToFloat(j, ctx);
 }
 
 void ReadValue(const Json& j, double& out, ReadContext& ctx) {
@@ -68,8 +78,10 @@ template <int N>
 void ReadNumbers(const Json& j, float* out, ReadContext& ctx, const char* what) {
     if (!j.is_array() || j.size() != N) ctx.Fail(std::string("expected ") + what);
     for (int i = 0; i < N; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) ctx.Fail(std::string("expected ") + what);
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
+        const Json& item = j[static_cast<std::size_t>(i)];
+        if (!item.is_number()) ctx.Fail(std::string("expected ") + what);
+        PathScope scope(ctx, static_cast<std::size_t>(i));
+        out[i] = ToFloat(item, ctx);
     }
 }
 
@@ -128,7 +140,7 @@ void ReadValue(const Json& j, LayerMask& out, ReadContext& ctx) {
     if (!j.is_array()) ctx.Fail("expected a layer mask: an integer or a list of layer numbers");
     out.value = 0;
     for (auto& layer : j) {
-        if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31)
+        if (!layer.is_number_integer() || layer.get<long long>() < 0 || layer.get<long long>() > 31)
             ctx.Fail("layer numbers are integers in 0..31");
         out.value |= 1u << layer.get<int>();
     }
@@ -214,6 +226,99 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     return it == byName_.end() ? nullptr : it->second;
 }
 
+// --- reading and parsing content files -------------------------------------------------------
+
+std::string ReadContentFile(const std::filesystem::path& file, const std::string& name) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw ContentError(name, "", "cannot read " + file.string() + ": not a file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(name, "", "cannot read " + file.string());
+    std::string text(ContentLimits::kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) throw ContentError(name, "", "cannot read " + file.string());
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > ContentLimits::kMaxFileBytes)
+        throw ContentError(name, "",
+                           "larger than " + std::to_string(ContentLimits::kMaxFileBytes >> 20) +
+                               " MiB, the most a content file may hold");
+    return text;
+}
+
+namespace {
+// Follows the parse with the JSON path of the value being read, so errors can name it.
+class JsonPathTracker {
+  public:
+    // The parser callback: depth is the number of containers around the event's value.
+    bool Event(int depth, Json::parse_event_t event, const Json& parsed, const std::string& name) {
+        using E = Json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+            case E::array_start:
+                BeginValue();
+                if (depth >= ContentLimits::kMaxJsonDepth)
+                    throw ContentError(name, Path(false),
+                                       "arrays and objects nest deeper than " +
+                                           std::to_string(ContentLimits::kMaxJsonDepth) +
+                                           " levels");
+                frames_.push_back({event == E::array_start, 0, {}});
+                break;
+            case E::key:
+                if (!frames_.empty()) frames_.back().key = parsed.get<std::string>();
+                break;
+            case E::value:
+                BeginValue();
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                break;
+        }
+        return true;
+    }
+    // The path of the value begun last; with `pending`, of the one being read now.
+    [[nodiscard]] std::string Path(bool pending) const {
+        std::string out;
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            bool reading = pending && i + 1 == frames_.size();
+            out += "/" + (f.array ? std::to_string(reading ? f.next : f.next - 1) : f.key);
+        }
+        return out;
+    }
+
+  private:
+    struct Frame {
+        bool array;
+        std::size_t next;  // for arrays: the index of the next element
+        std::string key;   // for objects: the key read last
+    };
+    void BeginValue() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().next;
+    }
+    std::vector<Frame> frames_;
+};
+}  // namespace
+
+Json ParseContentJson(const std::string& text, const std::string& name) {
+    JsonPathTracker tracker;
+    try {
+        return Json::parse(
+            text,
+            [&](int depth, Json::parse_event_t event, Json& parsed) {
+                return tracker.Event(depth, event, parsed, name);
+            },
+            true, true);
+    } catch (const Json::exception& e) {
+        std::string why = e.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." reads better
+        // without the library's tag.
+        if (auto close = why.find("] "); why.starts_with("[json.exception.") && close != why.npos)
+            why = why.substr(close + 2);
+        throw ContentError(name, tracker.Path(true), "invalid JSON: " + why);
+    }
+}
+
 // --- asset database --------------------------------------------------------------------------
 
 AssetDatabase& AssetDatabase::Get() {
@@ -249,16 +354,7 @@ Json AssetDatabase::ReadJson(const std::string& contentPath) const {
     if (!SafeContentPath(contentPath))
         throw ContentError(contentPath, "",
                            "content paths are relative to content/ and stay inside it");
-    std::filesystem::path file = Resolve(contentPath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(contentPath, "", "cannot read " + file.string());
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return Json::parse(text.str(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(contentPath, "", std::string("invalid JSON: ") + e.what());
-    }
+    return ParseContentJson(ReadContentFile(Resolve(contentPath), contentPath), contentPath);
 }
 
 std::shared_ptr<Asset> AssetDatabase::LoadJsonAsset(const std::string& contentPath) {

@@ -3,9 +3,9 @@
 // Building is two passes over a file: first every object and component is created (not live),
 // then every field is set, so references may point anywhere in the file. Only a complete,
 // error-free build goes live; on a content error everything built so far is discarded without
-// a single handler having run.
+// a single handler having run. ContentLimits bound how deep objects and templates nest and how
+// many objects one build makes, so a small file cannot ask for unbounded stack or memory.
 #include <algorithm>
-#include <fstream>
 #include <optional>
 
 #include "platform/log.h"
@@ -59,6 +59,7 @@ class TreeBuilder {
     void RegisterSubtree(SceneObject& o, const std::string& path, ReadContext& ctx);
 
     World& world_;
+    int objectsBuilt_ = 0;
     std::vector<PendingFields> pending_;
     std::vector<std::unique_ptr<ReadContext>> templateContexts_;
     // Templates being built by this builder, outermost first: an instance of one of these
@@ -90,9 +91,30 @@ void CheckKeys(const Json& j, const std::vector<std::string>& allowed, ReadConte
     }
 }
 
+// One level deeper for the scope of the children being built.
+class DepthScope {
+  public:
+    explicit DepthScope(ReadContext& ctx) : ctx_(ctx) { ++ctx_.objectDepth; }
+    ~DepthScope() { --ctx_.objectDepth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+  private:
+    ReadContext& ctx_;
+};
+
+// A template's file is read at the level of the object that instances it, one template deeper.
+void EnterTemplate(ReadContext& templateCtx, const ReadContext& from) {
+    templateCtx.objectDepth = from.objectDepth;
+    templateCtx.templateDepth = from.templateDepth + 1;
+}
+
 SceneObject& TreeBuilder::Build(const Json& j, Transform* parent, ReadContext& ctx,
                                 const std::string& pathPrefix) {
     if (!j.is_object()) ctx.Fail("expected an object");
+    if (ctx.objectDepth >= ContentLimits::kMaxObjectDepth)
+        ctx.Fail("objects nest deeper than " + std::to_string(ContentLimits::kMaxObjectDepth) +
+                 " levels");
     if (j.contains("template")) return BuildInstance(j, parent, ctx, pathPrefix);
     return BuildPlain(j, parent, ctx, pathPrefix);
 }
@@ -182,6 +204,9 @@ SceneObject& TreeBuilder::BuildPlain(const Json& j, Transform* parent, ReadConte
         PathScope scope(ctx, "name");
         ReadValue(j["name"], name, ctx);
     }
+    if (++objectsBuilt_ > ContentLimits::kMaxObjectsPerLoad)
+        ctx.Fail("makes more than " + std::to_string(ContentLimits::kMaxObjectsPerLoad) +
+                 " objects in one load");
     SceneObject& o = world_.NewObject(name);
     if (parent) o.GetTransform().SetParent(parent, false);
     ApplyObjectSettings(j, o, ctx, false);
@@ -196,6 +221,7 @@ void TreeBuilder::BuildChildren(const Json& j, SceneObject& o, ReadContext& ctx,
                                 const std::string& path) {
     if (!j.contains("children")) return;
     PathScope scope(ctx, "children");
+    DepthScope deeper(ctx);
     const Json& children = j["children"];
     if (!children.is_array()) ctx.Fail("expected an array of objects");
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -216,6 +242,9 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
     std::shared_ptr<Template> tmpl;
     {
         PathScope scope(ctx, "template");
+        if (ctx.templateDepth >= ContentLimits::kMaxTemplateDepth)
+            ctx.Fail("templates nest deeper than " +
+                     std::to_string(ContentLimits::kMaxTemplateDepth) + " levels");
         ReadValue(j["template"], tmpl, ctx);
         // A null reference is allowed for template fields, but an instance needs one.
         if (!tmpl) ctx.Fail("expected a template path under content/");
@@ -225,6 +254,7 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
     // The template's own references resolve inside the template file.
     auto tctx = std::make_unique<ReadContext>(tmpl->AssetPath(), &world_);
     ReadContext& templateCtx = *tctx;
+    EnterTemplate(templateCtx, ctx);
     templateContexts_.push_back(std::move(tctx));
     templateCtx.Push("object");
     instancing_.push_back(tmpl.get());
@@ -291,12 +321,17 @@ std::vector<SceneObject*> GuardedBuild(World& world, Fn&& build) {
 
 void ValidateTemplate(Template& tmpl, ReadContext& ctx) {
     if (tmpl.validated || !ctx.GetWorld()) return;
+    // Checked here too: templates held by fields validate inside the validation of their holder.
+    if (ctx.templateDepth >= ContentLimits::kMaxTemplateDepth)
+        ctx.Fail("templates nest deeper than " + std::to_string(ContentLimits::kMaxTemplateDepth) +
+                 " levels");
     tmpl.validated = true;  // before building, so a template may refer to itself
     try {
         World& world = *ctx.GetWorld();
         std::size_t mark = world.UnbornMark();
         GuardedBuild(world, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
             ReadContext tctx(tmpl.AssetPath(), ctx.GetWorld());
+            EnterTemplate(tctx, ctx);
             tctx.Push("object");
             r.push_back(&b.Build(tmpl.object, nullptr, tctx, ""));
             b.ApplyFields();
@@ -345,12 +380,7 @@ bool World::LoadSceneNow(const std::string& scenePath, std::string* error) {
         std::filesystem::path direct(scenePath);
         Json scene;
         if (std::filesystem::is_regular_file(direct)) {
-            std::ifstream in(direct);
-            try {
-                scene = Json::parse(in, nullptr, true, true);
-            } catch (const Json::parse_error& e) {
-                throw ContentError(scenePath, "", std::string("invalid JSON: ") + e.what());
-            }
+            scene = ParseContentJson(ReadContentFile(direct, scenePath), scenePath);
         } else if (direct.is_absolute() || scenePath.starts_with("./") ||
                    scenePath.starts_with("../")) {
             throw ContentError(scenePath, "", "cannot read the scene file");
