@@ -31,6 +31,25 @@ Vector3 VelocityOf(const ColliderSlot& c) {
     return c.body ? c.body->preStepVelocity : Vector3(0.0f);
 }
 
+// The Bullet object a collider's contacts are made with: its own (static or trigger) or its
+// body's.
+const btCollisionObject* BulletObjectOf(const ColliderSlot& c) {
+    if (c.object) return c.inWorld ? c.object.get() : nullptr;
+    return c.body && c.body->inWorld ? c.body->body.get() : nullptr;
+}
+
+// Bullet leaves a pair alone while neither side is awake, manifold and all.
+bool Resting(const ColliderSlot& c) {
+    const btCollisionObject* o = BulletObjectOf(c);
+    return o && !o->isActive();
+}
+
+// A body made of one shape, or a standalone collider: every point of its manifolds is one pair.
+bool SingleShape(const btCollisionObject* o) {
+    if (o->getUserIndex() == static_cast<int>(ObjectKind::Collider)) return true;
+    return static_cast<const BodySlot*>(o->getUserPointer())->solids.size() <= 1;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::CollectEnters() {
@@ -46,6 +65,11 @@ void PhysicsWorld::Impl::CollectEnters() {
         if (n == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Nothing changes between two resting sides; their pairs are kept below.
+        if (!o0->isActive() && !o1->isActive()) continue;
+        const bool onePair = SingleShape(o0) && SingleShape(o1);
+        PairKey lastKey;
+        bool lastHeld = false;
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             ColliderSlot* c0 = ColliderAt(o0, p.m_index0);
@@ -53,11 +77,15 @@ void PhysicsWorld::Impl::CollectEnters() {
             if (!c0 || !c1 || c0 == c1) continue;
             if (!Reportable(*c0, *c1)) continue;
             const PairKey key = KeyOf(*c0, *c1);
+            if (j > 0 && lastHeld && key == lastKey) continue;
             auto held =
                 std::lower_bound(touching.begin(), touching.end(), key,
                                  [](const TouchingPair& t, const PairKey& k) { return t.key < k; });
-            if (held != touching.end() && held->key == key) {
+            lastKey = key;
+            lastHeld = held != touching.end() && held->key == key;
+            if (lastHeld) {
                 held->seenInPass = enterPass;
+                if (onePair) break;  // the rest of the manifold is the same pair
                 continue;
             }
             if (p.getDistance() > 0.0f) continue;
@@ -72,6 +100,8 @@ void PhysicsWorld::Impl::CollectEnters() {
                 ColliderSlot& a = zeroIsA ? *c0 : *c1;
                 ColliderSlot& b = zeroIsA ? *c1 : *c0;
                 e->key = key;
+                e->slotA = &a;
+                e->slotB = &b;
                 e->a = a.ref;
                 e->b = b.ref;
                 e->bodyA = a.body ? a.body->ref : Ref<Rigidbody>();
@@ -95,8 +125,10 @@ void PhysicsWorld::Impl::CollectEnters() {
         }
     }
 
-    // Pairs not seen this pass have separated.
-    std::erase_if(touching, [this](const TouchingPair& t) { return t.seenInPass != enterPass; });
+    // Pairs not seen this pass have separated, unless both sides rest.
+    std::erase_if(touching, [this](const TouchingPair& t) {
+        return t.seenInPass != enterPass && !(Resting(*t.a) && Resting(*t.b));
+    });
     if (entered.empty()) return;
     // Events in pair order, deepest contact first.
     std::sort(entered.begin(), entered.end(),
@@ -110,7 +142,7 @@ void PhysicsWorld::Impl::CollectEnters() {
         auto at =
             std::lower_bound(touching.begin(), touching.end(), e.key,
                              [](const TouchingPair& t, const PairKey& k) { return t.key < k; });
-        touching.insert(at, TouchingPair{e.key, enterPass});
+        touching.insert(at, TouchingPair{e.key, enterPass, e.slotA, e.slotB});
     }
 }
 

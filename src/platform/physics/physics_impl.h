@@ -96,11 +96,15 @@ struct PairKey {
 struct TouchingPair {
     PairKey key;
     std::uint64_t seenInPass = 0;
+    ColliderSlot* a = nullptr;  // the pair's slots (its pairs go when a slot goes)
+    ColliderSlot* b = nullptr;
 };
 
 // A pair that started touching this step, seen from its lower-id side `a`.
 struct EnterEvent {
     PairKey key;
+    ColliderSlot* slotA = nullptr;
+    ColliderSlot* slotB = nullptr;
     Ref<Collider> a, b;
     Ref<Rigidbody> bodyA, bodyB;
     bool trigger = false;

@@ -223,7 +223,8 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderSlot& c) {
     o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     dynamics.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.inWorld = true;
-    if (!col.IsTrigger()) WakeBodiesAround(o);
+    // Bodies resting where it appears must notice it (a trigger sees only awake bodies).
+    WakeBodiesAround(o);
 }
 
 void PhysicsWorld::Impl::BuildBody(BodySlot& b) {

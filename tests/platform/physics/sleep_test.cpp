@@ -110,6 +110,19 @@ TEST(PhysicsSleepTest, EachDisturbanceWakesTheBodyItConcerns) {
     }
 }
 
+TEST(PhysicsSleepTest, TriggerAppearingAroundASleepingBoxReportsItsEnter) {
+    PhysicsScene scene("column.json");
+    ASSERT_GT(SettleAsleep(scene), 0u);
+    SceneObject& gate = scene.world.CreateObject("Gate");
+    gate.GetTransform().SetPosition({0.0f, 2.5f, 0.0f});
+    gate.AddComponent<BoxCollider>()->SetIsTrigger(true);
+    scene.Steps(2);
+    auto& heard = scene.Component<ContactRecorder>("Box2").enters;
+    ASSERT_EQ(heard.size(), 3u);  // Box1, Box3, then the gate
+    EXPECT_EQ(heard.back().other, "Gate");
+    EXPECT_TRUE(heard.back().trigger);
+}
+
 TEST(PhysicsSleepTest, WithSleepingOffEveryBodyStaysAwakeUntilItIsAllowedAgain) {
     PhysicsScene scene("column.json");
     scene.Physics().SetSleepingAllowed(false);
