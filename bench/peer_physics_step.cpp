@@ -1,13 +1,18 @@
-// One fixed physics step of a busy track: 200 dynamic boxes (40 columns of 5) resting on 500
-// static tiles, with 50 trigger pick-ups overlapping some of the columns. Measured through our
-// layer (pose sync, step, write-back, enter events) and with the same bodies in plain Bullet,
-// configured alike (no sleeping, static bounds not refreshed every step), so the ratio is what
-// the layer itself costs. Goal: ours / plain at most 1.3.
+// peer_physics_step: the physics layer against plain Bullet on the same bodies. Static ground
+// 80x1x80; 200 dynamic unit boxes in 40 columns of 5 on an 8x5 grid 3 units apart, 1.0005 apart
+// vertically, free to rotate; 50 unit box triggers (40 around each column's 4th and 5th box, 10
+// along the track); 500 static unit boxes at x = +-3, z = 20..519, y 0.5 to 2.5. Each iteration
+// builds the scene untimed and times 3000 steps of 0.02 s from the first, once with every body
+// kept awake and once with sleeping allowed. Ours includes pose sync, write-back and enter
+// events. Goals: awake at most 1.1x plain Bullet, sleeping at most 1.3x plain Bullet sleeping.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/physics.h"
@@ -17,24 +22,27 @@ namespace {
 
 using sr::Vector3;
 
-constexpr int kTilesX = 20, kTilesZ = 25;  // 500 static tiles
-constexpr int kColumns = 40, kColumnHeight = 5;
-constexpr int kTriggers = 50;
+constexpr int kSteps = 3000;
 constexpr float kStep = 0.02f;
-constexpr int kSettleSteps = 100;
+constexpr int kColumns = 40, kColumnHeight = 5;
+constexpr float kBoxPitch = 1.0005f;
+constexpr int kColumnTriggers = 40, kTrackTriggers = 10;
+constexpr int kStatics = 500;
 
-Vector3 TilePosition(int i) {
-    return {static_cast<float>(i % kTilesX) * 2.0f - 19.0f, -0.5f,
-            static_cast<float>(i / kTilesX) * 2.0f - 24.0f};
-}
-Vector3 ColumnBase(int c) {
-    return {static_cast<float>(c % 8) * 4.0f - 14.0f, 0.5f,
-            static_cast<float>(c / 8) * 8.0f - 16.0f};
+Vector3 BoxPosition(int column, int k) {
+    return {static_cast<float>(column % 8) * 3.0f - 10.5f, 0.5f + static_cast<float>(k) * kBoxPitch,
+            static_cast<float>(column / 8) * 3.0f - 6.0f};
 }
 Vector3 TriggerPosition(int t) {
-    // Half of them sit on a column's bottom box, half stand alone on the track.
-    if (t % 2 == 0) return ColumnBase(t / 2) + Vector3(0.6f, 0.0f, 0.0f);
-    return {static_cast<float>(t % 10) * 3.0f - 15.0f, 0.5f, 20.0f};
+    if (t < kColumnTriggers) {
+        Vector3 p = BoxPosition(t, 3);
+        return {p.x, p.y + 0.5f * kBoxPitch, p.z};  // between the 4th and the 5th box
+    }
+    return {0.0f, 0.5f, 25.0f + 50.0f * static_cast<float>(t - kColumnTriggers)};
+}
+Vector3 StaticPosition(int i) {
+    return {i % 2 == 0 ? -3.0f : 3.0f, 0.5f + static_cast<float>(i % 3),
+            20.0f + static_cast<float>(i)};
 }
 
 // --- through our layer ---------------------------------------------------------------------
@@ -43,41 +51,37 @@ struct OurScene {
     sr::World world;
     sr::PhysicsWorld* physics = nullptr;
 
-    OurScene() {
+    explicit OurScene(bool sleeping) {
         sr::RegisterPhysicsTypes();
         sr::Prefs::OpenInMemory();
         physics = &sr::PhysicsWorld::Of(world);
-        for (int i = 0; i < kTilesX * kTilesZ; ++i) {
-            auto& o = world.CreateObject("Tile");
-            o.GetTransform().SetPosition(TilePosition(i));
-            o.AddComponent<sr::BoxCollider>()->SetSize({1.9f, 1.0f, 1.9f});
-        }
+        physics->SetSleepingAllowed(sleeping);
+        auto& ground = world.CreateObject("Ground");
+        ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
+        ground.AddComponent<sr::BoxCollider>()->SetSize({80.0f, 1.0f, 80.0f});
         for (int c = 0; c < kColumns; ++c)
             for (int k = 0; k < kColumnHeight; ++k) {
                 auto& o = world.CreateObject("Box");
-                o.GetTransform().SetPosition(ColumnBase(c) + Vector3(0.0f, float(k), 0.0f));
+                o.GetTransform().SetPosition(BoxPosition(c, k));
                 o.AddComponent<sr::BoxCollider>();
-                o.AddComponent<sr::Rigidbody>()->SetConstraints(
-                    sr::RigidbodyConstraints::FreezeRotation);
+                o.AddComponent<sr::Rigidbody>();
             }
-        for (int t = 0; t < kTriggers; ++t) {
-            auto& o = world.CreateObject("Gem");
+        for (int t = 0; t < kColumnTriggers + kTrackTriggers; ++t) {
+            auto& o = world.CreateObject("Trigger");
             o.GetTransform().SetPosition(TriggerPosition(t));
-            auto* s = o.AddComponent<sr::SphereCollider>();
-            s->SetIsTrigger(true);
-            s->SetRadius(0.3f);
+            o.AddComponent<sr::BoxCollider>()->SetIsTrigger(true);
         }
-        for (int i = 0; i < kSettleSteps; ++i) physics->FixedStep(world, kStep);
+        for (int i = 0; i < kStatics; ++i) {
+            auto& o = world.CreateObject("Static");
+            o.GetTransform().SetPosition(StaticPosition(i));
+            o.AddComponent<sr::BoxCollider>();
+        }
+        physics->SyncTransforms();  // builds the Bullet objects before the clock starts
     }
+    void Step() { physics->FixedStep(world, kStep); }
 };
 
-void BM_OurLayerStep(benchmark::State& state) {
-    OurScene scene;
-    for (auto _ : state) scene.physics->FixedStep(scene.world, kStep);
-}
-BENCHMARK(BM_OurLayerStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-
-// --- plain Bullet --------------------------------------------------------------------------
+// --- plain Bullet, configured as our layer configures it -------------------------------------
 
 struct PlainScene {
     btDefaultCollisionConfiguration configuration;
@@ -85,94 +89,110 @@ struct PlainScene {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    btBoxShape ground{btVector3(40.0f, 0.5f, 40.0f)};
+    btBoxShape unit{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
 
     static btTransform At(const Vector3& p) {
         return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
     }
+    void AddFixed(btCollisionShape& shape, const Vector3& at, int flags) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&shape);
+        o->setWorldTransform(At(at));
+        o->setCollisionFlags(flags);
+        o->setFriction(0.6f);
+        o->forceActivationState(ISLAND_SLEEPING);
+        dynamics.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+    }
 
-    PlainScene() {
+    explicit PlainScene(bool sleeping) {
         dynamics.setGravity(btVector3(0, -9.81f, 0));
         dynamics.setForceUpdateAllAabbs(false);
-        auto tile = std::make_unique<btBoxShape>(btVector3(0.95f, 0.5f, 0.95f));
-        auto box = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-        auto gem = std::make_unique<btSphereShape>(0.3f);
-        for (int i = 0; i < kTilesX * kTilesZ; ++i) {
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(tile.get());
-            o->setWorldTransform(At(TilePosition(i)));
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            o->setFriction(0.6f);
-            o->forceActivationState(ISLAND_SLEEPING);
-            dynamics.addCollisionObject(
-                o.get(), btBroadphaseProxy::StaticFilter,
-                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-            objects.push_back(std::move(o));
-        }
+        AddFixed(ground, {0.0f, -0.5f, 0.0f}, btCollisionObject::CF_STATIC_OBJECT);
         btVector3 inertia(0, 0, 0);
-        box->calculateLocalInertia(1.0f, inertia);
+        unit.calculateLocalInertia(1.0f, inertia);
         for (int c = 0; c < kColumns; ++c)
             for (int k = 0; k < kColumnHeight; ++k) {
-                btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, box.get(), inertia);
-                info.m_startWorldTransform = At(ColumnBase(c) + Vector3(0.0f, float(k), 0.0f));
+                btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &unit, inertia);
+                info.m_startWorldTransform = At(BoxPosition(c, k));
                 info.m_friction = 0.6f;
                 info.m_angularDamping = 0.05f;
                 auto b = std::make_unique<btRigidBody>(info);
-                b->forceActivationState(DISABLE_DEACTIVATION);
-                b->setAngularFactor(btVector3(0, 0, 0));
+                b->setSleepingThresholds(0.2f, 0.25f);
+                b->forceActivationState(sleeping ? ACTIVE_TAG : DISABLE_DEACTIVATION);
                 dynamics.addRigidBody(b.get());
                 objects.push_back(std::move(b));
             }
-        for (int t = 0; t < kTriggers; ++t) {
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(gem.get());
-            o->setWorldTransform(At(TriggerPosition(t)));
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            o->forceActivationState(ISLAND_SLEEPING);
-            dynamics.addCollisionObject(
-                o.get(), btBroadphaseProxy::StaticFilter,
-                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-            objects.push_back(std::move(o));
-        }
-        shapes.push_back(std::move(tile));
-        shapes.push_back(std::move(box));
-        shapes.push_back(std::move(gem));
-        for (int i = 0; i < kSettleSteps; ++i) dynamics.stepSimulation(kStep, 0, kStep);
+        for (int t = 0; t < kColumnTriggers + kTrackTriggers; ++t)
+            AddFixed(
+                unit, TriggerPosition(t),
+                btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        for (int i = 0; i < kStatics; ++i)
+            AddFixed(unit, StaticPosition(i), btCollisionObject::CF_STATIC_OBJECT);
     }
     ~PlainScene() {
         for (auto& o : objects) dynamics.removeCollisionObject(o.get());
     }
+    void Step() { dynamics.stepSimulation(kStep, 0, kStep); }
 };
 
-void BM_PlainBulletStep(benchmark::State& state) {
-    PlainScene scene;
-    for (auto _ : state) scene.dynamics.stepSimulation(kStep, 0, kStep);
+template <class Scene>
+void RunSteps(benchmark::State& state, bool sleeping) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(sleeping);
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i) scene->Step();
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
 }
-BENCHMARK(BM_PlainBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Prints the ratio after the usual table.
+void BM_OursAwake(benchmark::State& s) {
+    RunSteps<OurScene>(s, false);
+}
+void BM_PlainAwake(benchmark::State& s) {
+    RunSteps<PlainScene>(s, false);
+}
+void BM_OursSleeping(benchmark::State& s) {
+    RunSteps<OurScene>(s, true);
+}
+void BM_PlainSleeping(benchmark::State& s) {
+    RunSteps<PlainScene>(s, true);
+}
+BENCHMARK(BM_OursAwake)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainAwake)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OursSleeping)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainSleeping)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Prints the two ratios after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            double perStep = r.real_accumulated_time / static_cast<double>(r.iterations);
-            if (r.run_name.function_name == "BM_OurLayerStep") ours_ = perStep;
-            if (r.run_name.function_name == "BM_PlainBulletStep") plain_ = perStep;
-        }
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                perRun_[r.run_name.function_name] =
+                    r.real_accumulated_time / static_cast<double>(r.iterations);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (ours_ > 0 && plain_ > 0)
-            std::printf("ours / plain = %.3f (goal <= 1.3): ours %.1f us, plain %.1f us per step\n",
-                        ours_ / plain_, ours_ * 1e6, plain_ * 1e6);
+        Ratio("awake", "BM_OursAwake", "BM_PlainAwake", 1.1);
+        Ratio("sleeping allowed", "BM_OursSleeping", "BM_PlainSleeping", 1.3);
     }
 
   private:
-    double ours_ = 0, plain_ = 0;
+    void Ratio(const char* label, const std::string& ours, const std::string& plain, double goal) {
+        if (!perRun_.count(ours) || !perRun_.count(plain)) return;
+        const double o = perRun_[ours], p = perRun_[plain];
+        std::printf(
+            "%s: ours / plain Bullet = %.3f (goal <= %.1f); %.1f us against %.1f us per step\n",
+            label, o / p, goal, o / kSteps * 1e6, p / kSteps * 1e6);
+    }
+    std::map<std::string, double> perRun_;
 };
 
 }  // namespace
