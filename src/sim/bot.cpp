@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "platform/physics.h"
 #include "run/moving_obstacle.h"
@@ -14,6 +13,8 @@ namespace {
 constexpr float kMaxPixelsPerFrame = 0.04f;  // of the screen width
 constexpr float kLookAhead = 24.0f;          // world units
 
+}  // namespace
+
 // Something on the track the greedy bot weighs, in the player's frame: `ahead` along the run,
 // `lateral` to the right, with half extents.
 struct Sighting {
@@ -21,6 +22,8 @@ struct Sighting {
     float ahead, lateral, halfAhead, halfLateral;
     float value;  // pick-ups: reward; walls: boxes it knocks off
 };
+
+namespace {
 
 // Half extent of a world-space box (axes and half sizes) along a direction.
 float HalfExtentAlong(const Transform& t, const Vector3& halfSize, const Vector3& dir) {
@@ -31,15 +34,34 @@ float HalfExtentAlong(const Transform& t, const Vector3& halfSize, const Vector3
            std::abs(glm::dot(r * kForward, dir)) * std::abs(halfSize.z * s.z);
 }
 
-std::vector<Sighting> Look(World& world, const PlayerController& player) {
+}  // namespace
+
+void GreedyBot::Watch(World& world, const PlayerController& player) {
+    watched_.clear();
+    watchedFor_ = player.SelfRefAs<PlayerController>();
+    for (Collider* c : world.FindObjectsOfType<Collider>(true)) {
+        const SceneObject& o = c->Object();
+        if (!o.CompareTag("Collectible") && !o.CompareTag("Gem") && !o.CompareTag("Magnet") &&
+            !o.CompareTag("Wall") && !o.CompareTag("Lava"))
+            continue;
+        MovingObstacle* moving = o.GetComponent<MovingObstacle>();
+        watched_.push_back({c->SelfRefAs<Collider>(), dynamic_cast<BoxCollider*>(c),
+                            moving ? moving->SelfRefAs<MovingObstacle>() : Ref<MovingObstacle>()});
+    }
+}
+
+std::vector<Sighting> GreedyBot::Look(const PlayerController& player) {
     const Transform& root = player.GetTransform();
     Vector3 origin = root.Position(), fwd = root.Forward(), right = root.Right();
     float speed = std::max(player.CurrentSpeed(), 1.0f);
     std::vector<Sighting> seen;
-    std::set<const SceneObject*> done;
-    for (Collider* c : world.FindObjectsOfType<Collider>()) {
+    // An object's colliders are listed together; the first enabled one stands for it.
+    const SceneObject* done = nullptr;
+    for (const Watched& w : watched_) {
+        Collider* c = w.collider.Get();
+        if (!c || c->IsDestroyed()) continue;
         const SceneObject& o = c->Object();
-        if (!c->Enabled() || done.count(&o)) continue;
+        if (o.IsDestroyed() || !o.ActiveInHierarchy() || !c->Enabled() || done == &o) continue;
         Sighting s{};
         if (o.CompareTag("Collectible")) {
             s = {Sighting::Pickup, 0, 0, 0.5f, 0.5f, 3.0f};
@@ -48,7 +70,7 @@ std::vector<Sighting> Look(World& world, const PlayerController& player) {
         } else if (o.CompareTag("Magnet")) {
             s = {Sighting::Pickup, 0, 0, 0.6f, 0.6f, 2.0f};
         } else if (o.CompareTag("Wall") || o.CompareTag("Lava")) {
-            auto* box = dynamic_cast<BoxCollider*>(c);
+            const BoxCollider* box = w.box;
             if (!box) continue;
             Vector3 half = box->Size() * 0.5f;
             bool wall = o.CompareTag("Wall");
@@ -61,11 +83,11 @@ std::vector<Sighting> Look(World& world, const PlayerController& player) {
         } else {
             continue;
         }
-        done.insert(&o);
+        done = &o;
         Vector3 at = o.GetTransform().Position();
         if (c->IsTrigger() || s.kind != Sighting::Pickup)
             at = o.GetTransform().TransformPoint(c->Center());
-        if (auto* m = o.GetComponent<MovingObstacle>()) {
+        if (const MovingObstacle* m = w.moving.Get()) {
             float ahead = glm::dot(at - origin, fwd);
             at += m->PositionAt(std::max(ahead, 0.0f) / speed) - o.GetTransform().Position();
         }
@@ -84,13 +106,15 @@ std::vector<Sighting> Look(World& world, const PlayerController& player) {
 // way add to a path's score; a wall takes its height in boxes and lava a box per slice, which
 // ends the path's hope when the stack it carries runs out. The finger heads for the lane the
 // best path takes a little way ahead.
-float ChooseLateral(World& world, const PlayerController& player) {
+float GreedyBot::ChooseLateral(World& world, const PlayerController& player) {
     constexpr float kSlice = 0.5f;  // world units per slice
     constexpr float kLane = 0.25f;  // lane spacing
     constexpr int kShift = 2;       // lanes the stack can cross per slice
     constexpr int kSteerSlice = 3;  // the path's lane this far ahead is the target
     constexpr float kFatal = 1000.0f;
-    const std::vector<Sighting> seen = Look(world, player);
+    // What the bot watches is gathered once per scene: a new scene brings a new player.
+    if (watchedFor_.Get() != &player) Watch(world, player);
+    const std::vector<Sighting> seen = Look(player);
     const float boxHalf = player.BoxSize * 0.5f;
     const float limit = std::max(player.SideMax - boxHalf, 0.0f);
     const int lanes = static_cast<int>(std::floor(limit / kLane)) * 2 + 1;
@@ -172,8 +196,6 @@ float ChooseLateral(World& world, const PlayerController& player) {
     for (int s = slices; s > kSteerSlice; --s) lane = cells[s][lane].from;
     return laneX(lane);
 }
-
-}  // namespace
 
 std::vector<InputRow> CenterBot::Rows(World& world, std::uint64_t frame, double time) {
     const InputState& in = world.Input();

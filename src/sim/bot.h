@@ -13,6 +13,12 @@
 
 namespace sr {
 
+class BoxCollider;
+class Collider;
+class MovingObstacle;
+class PlayerController;
+struct Sighting;
+
 class InputSource {
   public:
     virtual ~InputSource() = default;
@@ -33,7 +39,18 @@ class GreedyBot final : public InputSource {
     std::vector<InputRow> Rows(World& world, std::uint64_t frame, double time) override;
 
   private:
+    struct Watched {
+        Ref<Collider> collider;
+        const BoxCollider* box;  // the collider as a box, or nullptr
+        Ref<MovingObstacle> moving;
+    };
+    void Watch(World& world, const PlayerController& player);
+    std::vector<Sighting> Look(const PlayerController& player);
+    float ChooseLateral(World& world, const PlayerController& player);
+
     float fingerX_ = 0.0f;
+    std::vector<Watched> watched_;  // the scene's pick-ups, walls and lava, in object order
+    Ref<PlayerController> watchedFor_;
 };
 
 // Replays recorded rows: each goes to the frame whose start is nearest its time (half a frame of
