@@ -36,6 +36,9 @@ btTransform ToBt(const Pose& p);
 // A slot's transform stamp before its first sync.
 inline constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
 
+// The second user index of an object whose broadphase bounds are out of date.
+inline constexpr int kBoundsPending = 1;
+
 // What a Bullet object stands for, kept in its user index.
 enum class ObjectKind : int { Body = 1, Collider = 2 };
 
@@ -154,9 +157,9 @@ struct PhysicsWorld::Impl {
     std::uint64_t attachmentsCheckedAt = physics_detail::kNeverSynced;
     std::uint64_t posesSyncedAt = physics_detail::kNeverSynced;
     bool sleepingAllowed = true;
-    // Objects placed by code whose broadphase bounds are not refreshed yet: Bullet refreshes
-    // awake objects itself at the start of a step, the rest are done here once per step or
-    // before a query.
+    // Objects placed by code whose broadphase bounds are not refreshed yet (marked with
+    // kBoundsPending in their second user index): Bullet refreshes awake objects itself at the
+    // start of a step, the rest are done here once per step. Ray casts test them directly.
     std::vector<btCollisionObject*> boundsPending;
 
     // Structure: attachments, shapes and Bullet objects brought up to date.
@@ -171,7 +174,8 @@ struct PhysicsWorld::Impl {
     // Wakes every sleeping body whose bounds overlap `object`'s (it moved or is going away).
     void WakeBodiesAround(const btCollisionObject& object);
     void MarkBoundsPending(btCollisionObject& object);
-    void RefreshPendingBounds(bool all);
+    void ForgetPendingBounds(btCollisionObject* object);
+    void RefreshPendingBounds();
     void ForgetPairsOf(std::uint64_t colliderId);
 
     // Poses: transforms to Bullet before a step, Bullet to transforms after.

@@ -133,13 +133,21 @@ void PhysicsWorld::Impl::WakeBodiesAround(const btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::MarkBoundsPending(btCollisionObject& object) {
-    if (std::find(boundsPending.begin(), boundsPending.end(), &object) == boundsPending.end())
-        boundsPending.push_back(&object);
+    if (object.getUserIndex2() == kBoundsPending) return;
+    object.setUserIndex2(kBoundsPending);
+    boundsPending.push_back(&object);
 }
 
-void PhysicsWorld::Impl::RefreshPendingBounds(bool all) {
+void PhysicsWorld::Impl::ForgetPendingBounds(btCollisionObject* object) {
+    if (!object || object->getUserIndex2() != kBoundsPending) return;
+    object->setUserIndex2(0);
+    std::erase(boundsPending, object);
+}
+
+void PhysicsWorld::Impl::RefreshPendingBounds() {
     for (btCollisionObject* o : boundsPending) {
-        if (!all && o->isActive()) continue;  // the step refreshes it
+        o->setUserIndex2(0);
+        if (o->isActive()) continue;  // the step refreshes it
         dynamics.updateSingleAabb(o);
         // Whatever rests where a static collider arrives must notice it.
         if (o->isStaticObject()) WakeBodiesAround(*o);
@@ -159,7 +167,7 @@ void PhysicsWorld::Impl::ApplySleepState(BodySlot& b) {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodySlot& b) {
     if (!b.inWorld) return;
-    std::erase(boundsPending, b.body.get());
+    ForgetPendingBounds(b.body.get());
     // What rested on it falls.
     WakeBodiesAround(*b.body);
     // The component holds the velocity while the body is out of the simulation.
@@ -173,7 +181,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodySlot& b) {
 
 void PhysicsWorld::Impl::RemoveColliderFromWorld(ColliderSlot& c) {
     if (!c.inWorld) return;
-    std::erase(boundsPending, c.object.get());
+    ForgetPendingBounds(c.object.get());
     if (!c.collider->IsTrigger()) WakeBodiesAround(*c.object);
     dynamics.removeCollisionObject(c.object.get());
     c.inWorld = false;
@@ -428,7 +436,7 @@ void PhysicsWorld::FixedStep(World& world, float step) {
         rb->slot_->body->activate(true);
         rb->slot_->body->applyCentralForce(ToBt(cf->force));
     }
-    impl_->RefreshPendingBounds(false);
+    impl_->RefreshPendingBounds();
     impl_->dynamics.stepSimulation(step, 0, step);
     impl_->WriteBack();
     impl_->CollectEnters();

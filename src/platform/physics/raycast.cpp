@@ -30,6 +30,12 @@ class LayerRayCallback : public btCollisionWorld::RayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        // Bounds out of date: tested on its own after the broadphase pass.
+        if (o->getUserIndex2() == kBoundsPending) return false;
+        return Wants(o);
+    }
+
+    bool Wants(const btCollisionObject* o) const {
         if (o->getUserIndex() == static_cast<int>(ObjectKind::Collider))
             return Accepts(*static_cast<const ColliderSlot*>(o->getUserPointer()));
         auto* body = static_cast<const BodySlot*>(o->getUserPointer());
@@ -80,6 +86,12 @@ std::vector<RaycastHit> Cast(PhysicsWorld::Impl& impl, const Vector3& origin,
         // Unbounded: far enough to leave everything the world holds.
         btVector3 lo, hi;
         impl.broadphase.getBroadphaseAabb(lo, hi);
+        for (const btCollisionObject* o : impl.boundsPending) {
+            btVector3 olo, ohi;
+            o->getCollisionShape()->getAabb(o->getWorldTransform(), olo, ohi);
+            lo.setMin(olo);
+            hi.setMax(ohi);
+        }
         if (lo.x() > hi.x()) return {};  // nothing in the world
         btVector3 center = (lo + hi) * 0.5f;
         maxDistance = (ToBt(origin) - center).length() + (hi - lo).length() + 1.0f;
@@ -88,6 +100,15 @@ std::vector<RaycastHit> Cast(PhysicsWorld::Impl& impl, const Vector3& origin,
     btVector3 to = ToBt(origin + dir * maxDistance);
     LayerRayCallback callback(impl, mask, triggers, all);
     impl.dynamics.rayTest(from, to, callback);
+    // Objects moved since the last step are tested where they are now, without touching the
+    // broadphase (the next step refreshes their bounds once).
+    const btTransform fromT(btQuaternion::getIdentity(), from),
+        toT(btQuaternion::getIdentity(), to);
+    for (const btCollisionObject* o : impl.boundsPending)
+        if (callback.Wants(o))
+            btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o),
+                                            o->getCollisionShape(), o->getWorldTransform(),
+                                            callback);
 
     auto& records = callback.hits;
     std::stable_sort(records.begin(), records.end(),
@@ -118,7 +139,6 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
                                                 float maxDistance, LayerMask mask,
                                                 QueryTriggers triggers) {
     SyncTransforms();
-    impl_->RefreshPendingBounds(true);
     auto hits = Cast(*impl_, origin, direction, maxDistance, mask, triggers, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
@@ -128,7 +148,6 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
                                                  float maxDistance, LayerMask mask,
                                                  QueryTriggers triggers) {
     SyncTransforms();
-    impl_->RefreshPendingBounds(true);
     return Cast(*impl_, origin, direction, maxDistance, mask, triggers, true);
 }
 
