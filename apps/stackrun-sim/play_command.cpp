@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <tuple>
 
 #include "game/game_setup.h"
 #include "platform/command_line.h"
@@ -155,6 +156,14 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!report) {
         err << kName << error << "\n";
         return 2;
+    }
+    // A full disk shows only when the buffered rows are written out.
+    for (auto [file, stream, what] :
+         {std::tuple{&recordFile, &record, "record"}, std::tuple{&traceFile, &trace, "trace"}}) {
+        if (*file && !stream->flush()) {
+            err << kName << **file << ": cannot write the " << what << " file\n";
+            return 2;
+        }
     }
     out << report->ToJson().dump() << "\n";
     return 0;

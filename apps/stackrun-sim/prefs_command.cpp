@@ -46,7 +46,6 @@ constexpr Verb kVerbs[] = {
 };
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     return ParseWhole<std::int32_t>(text);
 }
 

@@ -49,7 +49,10 @@ class InputScript {
     // Reads rows from text; `source` names the file in errors ("run.txt:3: ...").
     static std::optional<InputScript> Parse(const std::string& text, const std::string& source,
                                             std::string& error);
+    // Reads a file of at most kMaxFileBytes (an hour of rows is about 8 MiB); a folder, a file
+    // without end such as /dev/zero or one too large is an error naming the path.
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     [[nodiscard]] const std::vector<InputRow>& Rows() const { return rows_; }
     // Time of the first "down" or "click" row, if any.

@@ -108,7 +108,8 @@ std::vector<Sighting> GreedyBot::Look(const PlayerController& player) {
 // best path takes a little way ahead.
 float GreedyBot::ChooseLateral(World& world, const PlayerController& player) {
     constexpr float kSlice = 0.5f;  // world units per slice
-    constexpr float kLane = 0.25f;  // lane spacing
+    constexpr float kLane = 0.25f;  // lane spacing, widened when the range has more lanes
+    constexpr int kMaxLanes = 401;  // however wide the steering range
     constexpr int kShift = 2;       // lanes the stack can cross per slice
     constexpr int kSteerSlice = 3;  // the path's lane this far ahead is the target
     constexpr float kFatal = 1000.0f;
@@ -116,10 +117,12 @@ float GreedyBot::ChooseLateral(World& world, const PlayerController& player) {
     if (watchedFor_.Get() != &player) Watch(world, player);
     const std::vector<Sighting> seen = Look(player);
     const float boxHalf = player.BoxSize * 0.5f;
-    const float limit = std::max(player.SideMax - boxHalf, 0.0f);
-    const int lanes = static_cast<int>(std::floor(limit / kLane)) * 2 + 1;
+    const float limit =
+        std::isfinite(player.SideMax) ? std::max(player.SideMax - boxHalf, 0.0f) : 0.0f;
+    const float lane = std::max(kLane, limit / (kMaxLanes / 2));
+    const int lanes = std::min(static_cast<int>(std::floor(limit / lane)) * 2 + 1, kMaxLanes);
     const int slices = static_cast<int>(kLookAhead / kSlice);
-    auto laneX = [&](int l) { return (l - lanes / 2) * kLane; };
+    auto laneX = [&](int l) { return static_cast<float>(l - lanes / 2) * lane; };
     auto discount = [](float ahead) { return 1.0f / (1.0f + std::max(ahead, 0.0f) / 8.0f); };
 
     struct Cell {
@@ -130,7 +133,9 @@ float GreedyBot::ChooseLateral(World& world, const PlayerController& player) {
     std::vector<std::vector<Cell>> cells(static_cast<std::size_t>(slices + 1),
                                          std::vector<Cell>(static_cast<std::size_t>(lanes)));
     const int start = std::clamp(
-        static_cast<int>(std::lround(player.DesiredLocalPos.x / kLane)) + lanes / 2, 0, lanes - 1);
+        static_cast<int>(std::clamp(std::round(player.DesiredLocalPos.x / lane), -1e6f, 1e6f)) +
+            lanes / 2,
+        0, lanes - 1);
     cells[0][start] = {0.0f, player.CurrentStackNum, -1};
 
     for (int s = 0; s < slices; ++s) {

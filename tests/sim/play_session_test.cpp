@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -42,6 +44,29 @@ TEST(PlaySession, GreedyBotWinsWithAClimbedStaircase) {
     EXPECT_GT(r.boxesCollected, 10) << line;
     EXPECT_GE(r.boxesLost.finish, 2) << line;
     EXPECT_EQ(r.sounds["checkpoint"], 1) << line;  // the gate stands across the whole track
+}
+
+TEST(PlaySession, GreedyBotWeighsABoundedNumberOfPositionsOnAnyTrackWidth) {
+    // Steering ranges from none to the largest float: each run ends like any other.
+    std::ifstream demo(std::string(STACKRUN_SOURCE_DIR) + "/content/scenes/demo.json");
+    const std::string scene((std::istreambuf_iterator<char>(demo)), {});
+    const std::string player = R"({"template": "templates/player.json"})";
+    ASSERT_NE(scene.find(player), std::string::npos);
+    for (const char* sideMax : {"0", "3.4e38"}) {
+        std::string wide = scene;
+        wide.replace(wide.find(player), player.size(),
+                     R"({"template": "templates/player.json", "components": {"PlayerController": )"
+                     R"({"SideMax": )" +
+                         std::string(sideMax) + "}}}");
+        const std::string path =
+            ::testing::TempDir() + std::to_string(::getpid()) + "_wide_" + sideMax + ".json";
+        std::ofstream(path) << wide;
+        PlayOptions options = Demo(3.0);
+        options.scene = path;
+        GreedyBot greedy;
+        RunReport r = Play(options, greedy);
+        EXPECT_FALSE(r.outcome.empty()) << sideMax;
+    }
 }
 
 TEST(PlaySession, CenterBotPlaysToAnEndWithoutWinning) {

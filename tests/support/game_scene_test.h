@@ -37,7 +37,7 @@ class GameSceneTest : public ::testing::Test {
         Prefs::OpenInMemory();
         Audio::Reset();
         Vibration::ClearRecorded();
-        Pool::InitPool();
+        Pool::InitPool(world);
         Physics::Attach(world);
     }
 

@@ -65,6 +65,7 @@ bool WriteStats(const FrameStats& stats, const std::string& path, std::ostream& 
     }
     std::ofstream file(path, std::ios::trunc);
     file << text << "\n";
+    file.close();  // a full disk shows only when the text is written out
     if (!file) {
         err << "stackrun: cannot write the stats file " << path << "\n";
         return false;

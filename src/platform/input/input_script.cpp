@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/text_file.h"
+#include "platform/text_parse.h"
 
 namespace sr {
 
@@ -28,14 +30,15 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             return std::nullopt;
         };
         const std::string expected = "expected 'seconds x y down|held|up' or 'seconds click Path'";
-        if (!(fields >> row.time)) return fail(expected);
-        const auto afterTime = fields.tellg();
-        if (afterTime < 0) return fail(expected);
-        std::string word;
-        std::istringstream peek(line.substr(static_cast<std::size_t>(afterTime)));
-        if (peek >> word && word == "click") {
+        // Numbers follow the command line's policy: no hex, "inf" or "nan", one sign at most.
+        std::string timeWord, word;
+        if (!(fields >> timeWord >> word)) return fail(expected);
+        const std::optional<double> time = ParseNumber(timeWord);
+        if (!time) return fail(expected);
+        row.time = *time;
+        if (word == "click") {
             std::string path;
-            std::getline(peek, path);
+            std::getline(fields, path);
             const auto start = path.find_first_not_of(" \t");
             const auto end = path.find_last_not_of(" \t\r");
             if (start == std::string::npos)
@@ -43,20 +46,23 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             row.target = path.substr(start, end - start + 1);
             if (row.target.find_first_of(" \t") != std::string::npos)
                 return fail("a control's path has no spaces: '" + row.target + "'");
-            if (!std::isfinite(row.time) || row.time < 0.0)
-                return fail("time must be a number of seconds from 0");
+            if (row.time < 0.0) return fail("time must be a number of seconds from 0");
             if (row.time < last) return fail("rows must be in time order");
             row.phase = PointerPhase::Click;
             last = row.time;
             script.rows_.push_back(row);
             continue;
         }
-        if (!(fields >> row.position.x >> row.position.y >> phase)) return fail(expected);
+        std::string yWord;
+        if (!(fields >> yWord >> phase)) return fail(expected);
         if (fields >> extra) return fail("unexpected '" + extra + "' after the phase");
-        if (!std::isfinite(row.time) || row.time < 0.0)
-            return fail("time must be a number of seconds from 0");
-        if (!std::isfinite(row.position.x) || !std::isfinite(row.position.y))
+        const std::optional<double> x = ParseNumber(word), y = ParseNumber(yWord);
+        if (!x || !y) return fail(expected);
+        if (row.time < 0.0) return fail("time must be a number of seconds from 0");
+        constexpr double kMaxPixel = std::numeric_limits<float>::max();
+        if (std::abs(*x) > kMaxPixel || std::abs(*y) > kMaxPixel)
             return fail("pixel positions must be finite numbers");
+        row.position = {static_cast<float>(*x), static_cast<float>(*y)};
         if (row.time < last) return fail("rows must be in time order");
         if (phase == "down")
             row.phase = PointerPhase::Down;
@@ -73,14 +79,13 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the input file";
+    std::string why;
+    auto text = ReadTextFile(path, kMaxFileBytes, why);
+    if (!text) {
+        error = path + ": cannot read the input file (" + why + ")";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    return Parse(*text, path, error);
 }
 
 std::optional<double> InputScript::FirstTouch() const {

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/text_file.h"
 
 namespace sr {
 
@@ -229,20 +230,10 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
 // --- reading and parsing content files -------------------------------------------------------
 
 std::string ReadContentFile(const std::filesystem::path& file, const std::string& name) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw ContentError(name, "", "cannot read " + file.string() + ": not a file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(name, "", "cannot read " + file.string());
-    std::string text(ContentLimits::kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) throw ContentError(name, "", "cannot read " + file.string());
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > ContentLimits::kMaxFileBytes)
-        throw ContentError(name, "",
-                           "larger than " + std::to_string(ContentLimits::kMaxFileBytes >> 20) +
-                               " MiB, the most a content file may hold");
-    return text;
+    std::string why;
+    auto text = ReadTextFile(file, ContentLimits::kMaxFileBytes, why);
+    if (!text) throw ContentError(name, "", "cannot read " + file.string() + " (" + why + ")");
+    return std::move(*text);
 }
 
 namespace {

@@ -60,13 +60,26 @@ std::vector<std::shared_ptr<Component>> RootComponentProbes(const Template& temp
     return probes;
 }
 
-std::map<const Template*, Pool::Entry>& Pool::pools() {
-    static std::map<const Template*, Entry> registry;
-    return registry;
+namespace {
+// The world's pool registry, made on first use.
+class PoolRegistry : public WorldSystem {
+  public:
+    std::map<const Template*, Pool::Entry> entries;
+};
+}  // namespace
+
+bool Pool::Entry::Gone() const {
+    return !pool || pool->IsDestroyed() || pool->Object().IsDestroyed();
 }
 
-std::size_t Pool::RegisteredCount() {
-    return pools().size();
+std::map<const Template*, Pool::Entry>& Pool::pools(World& world) {
+    auto* registry = world.GetSystem<PoolRegistry>();
+    if (!registry) registry = &world.AddSystem(std::make_unique<PoolRegistry>());
+    return registry->entries;
+}
+
+std::size_t Pool::RegisteredCount(World& world) {
+    return pools(world).size();
 }
 
 Pool* Pool::Create(World& world, const std::shared_ptr<Template>& templateObject,
@@ -76,7 +89,9 @@ Pool* Pool::Create(World& world, const std::shared_ptr<Template>& templateObject
     pool->templateObject = templateObject;
     pool->settings = settings;
     pool->GrowPool(count);
-    pools()[templateObject.get()] =
+    auto& registry = pools(world);
+    std::erase_if(registry, [](const auto& entry) { return entry.second.Gone(); });
+    registry[templateObject.get()] =
         Entry{templateObject, pool->SelfRefAs<Pool>(), settings.OneTimeUse, settings.name};
     return pool;
 }
@@ -87,10 +102,9 @@ Pool* Pool::GetPool(World& world, const std::shared_ptr<Template>& templateObjec
 
 Pool* Pool::GetPool(World& world, const std::shared_ptr<Template>& templateObject,
                     int WarmupCount) {
-    auto& registry = pools();
+    auto& registry = pools(world);
     auto it = registry.find(templateObject.get());
-    if (it != registry.end() && (!it->second.pool || it->second.pool->IsDestroyed() ||
-                                 it->second.pool->Object().IsDestroyed())) {
+    if (it != registry.end() && it->second.Gone()) {
         registry.erase(it);
         it = registry.end();
     }
@@ -111,19 +125,19 @@ void Pool::MakePool(World& world, const std::shared_ptr<Template>& templateObjec
     (void)GetPool(world, templateObject);
 }
 
-void Pool::InitPool() {
-    pools() = {};
+void Pool::InitPool(World& world) {
+    pools(world) = {};
 }
 
-void Pool::CleanPool() {
+void Pool::CleanPool(World& world) {
     std::vector<const Template*> cleaned;
-    for (auto& [key, entry] : pools()) {
+    for (auto& [key, entry] : pools(world)) {
         if (!entry.oneTimeUse) continue;
         Log::Info("Cleaning : " + entry.name);
         cleaned.push_back(key);
         if (Pool* pool = entry.pool.Get(); pool && !pool->IsDestroyed()) pool->Clean();
     }
-    for (const Template* key : cleaned) pools().erase(key);
+    for (const Template* key : cleaned) pools(world).erase(key);
 }
 
 void Pool::Clean() {

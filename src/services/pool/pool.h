@@ -1,7 +1,9 @@
-// One pool per object template, found through a process-wide registry keyed by the template.
-// A pool is a scene object of its own ("Pool-" + the template's name) holding the idle copies;
-// it belongs to the current scene, while the registry outlives scene loads and replaces the
-// entry of a pool destroyed with its scene the next time that template is asked for.
+// One pool per object template, found through a registry keyed by the template. A pool is a
+// scene object of its own ("Pool-" + the template's name) holding the idle copies; it belongs to
+// the current scene. The registry belongs to the world: it outlives scene loads, replaces the
+// entry of a pool destroyed with its scene the next time that template is asked for, drops the
+// entries of such pools whenever a pool is made, and goes with the world, so worlds that come
+// and go in one process (level QA plays many) leave nothing behind.
 #pragma once
 
 #include <deque>
@@ -34,12 +36,12 @@ class Pool : public Component {
                          int WarmupCount);
     static void MakePool(World& world, const std::shared_ptr<Template>& templateObject,
                          bool IsParticle);
-    // Forgets every pool (the pools' scene objects are left alone).
-    static void InitPool();
+    // Forgets every pool of `world` (the pools' scene objects are left alone).
+    static void InitPool(World& world);
     // Destroys and forgets the pools of templates marked OneTimeUse.
-    static void CleanPool();
+    static void CleanPool(World& world);
     // Registry entries (tests, diagnostics).
-    [[nodiscard]] static std::size_t RegisteredCount();
+    [[nodiscard]] static std::size_t RegisteredCount(World& world);
 
     // Takes the next available copy (growing the pool when empty); null when the copy is no T.
     template <class T>
@@ -58,14 +60,16 @@ class Pool : public Component {
     std::shared_ptr<Template> templateObject;
     PoolSettings settings;
 
-  private:
     struct Entry {
         std::shared_ptr<Template> templateObject;
         Ref<Pool> pool;
         bool oneTimeUse = false;
         std::string name;
+        [[nodiscard]] bool Gone() const;  // the pool was destroyed (with its scene)
     };
-    static std::map<const Template*, Entry>& pools();
+
+  private:
+    static std::map<const Template*, Entry>& pools(World& world);
     static Pool* Create(World& world, const std::shared_ptr<Template>& templateObject,
                         const PoolSettings& settings, int count);
     void Clean();

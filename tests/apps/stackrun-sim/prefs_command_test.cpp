@@ -134,6 +134,8 @@ TEST_F(PrefsCommandTest, BadArgumentsExitTwoAndChangeNothing) {
         {"set-int", "Gem", "2147483648"},
         {"set-int", "Gem", "-2147483649"},
         {"set-int", "Gem", "4x"},
+        {"set-int", "Gem", "+-5"},
+        {"set-int", "Gem", " 5"},
         {"set-int", "Gem", ""},
         {"set-int", "Gem", "1", "2"},
         {"set-string", "LastPlay"},

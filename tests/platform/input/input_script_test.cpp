@@ -41,6 +41,12 @@ TEST(InputScriptTest, RejectsBadRowsNamingFileAndLine) {
         {"0.5 1 2 up extra\n", "run.txt:1: unexpected 'extra' after the phase"},
         {"-1 1 2 down\n", "run.txt:1: time must be a number of seconds from 0"},
         {"1 1 2 down\n0.5 1 2 up\n", "run.txt:2: rows must be in time order"},
+        // Numbers as on the command line: no hex, no "inf", one sign at most.
+        {"0x1p3 1 2 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
+        {"inf 1 2 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
+        {"0 +-5 2 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
+        {"0 1e39 2 down\n", "run.txt:1: pixel positions must be finite numbers"},
+        {"1e400 1 2 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -49,10 +55,29 @@ TEST(InputScriptTest, RejectsBadRowsNamingFileAndLine) {
     }
 }
 
+TEST(InputScriptTest, FoldersAndFilesWithoutEndAreRefusedByName) {
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/tmp", "/tmp: cannot read the input file (a folder, not a file)"},
+        {"/dev/zero",
+         "/dev/zero: cannot read the input file (larger than 64 MiB, more than such a file may "
+         "hold)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Load(c.path, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
 TEST(InputScriptTest, MissingFileIsNamed) {
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/run.txt", error));
-    EXPECT_EQ(error, "/nonexistent/run.txt: cannot read the input file");
+    EXPECT_EQ(error,
+              "/nonexistent/run.txt: cannot read the input file (No such file or directory)");
 }
 
 // Steps frames of 0.1 s the way the game loop does: the frame's edges are cleared first.

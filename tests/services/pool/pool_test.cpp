@@ -29,10 +29,10 @@ class PoolTest : public ::testing::Test {
         AssetDatabase::Get().SetContentRoot(std::string(STACKRUN_SOURCE_DIR) +
                                             "/tests/services/fixtures/content");
         AssetDatabase::Get().Clear();
-        Pool::InitPool();
+        Pool::InitPool(world);
         Load("empty.json");
     }
-    void TearDown() override { Pool::InitPool(); }
+    void TearDown() override { Pool::InitPool(world); }
 
     void Load(const std::string& scene) {
         std::string error;
@@ -64,7 +64,7 @@ TEST_F(PoolTest, MakesNamedPoolWithInitialCopiesParentedUnderIt) {
     EXPECT_EQ(ChildNames(pool->Object()), (std::vector<std::string>{"Chip 0", "Chip 1"}));
     EXPECT_TRUE(pool->disabledObjects.empty());
     EXPECT_EQ(Pool::GetPool(world, Tmpl("templates/chip.json")), pool);
-    EXPECT_EQ(Pool::RegisteredCount(), 1u);
+    EXPECT_EQ(Pool::RegisteredCount(world), 1u);
 }
 
 TEST_F(PoolTest, GrowsByInitialSizeWhenEmptyAndReusesFirstInFirstOut) {
@@ -113,7 +113,7 @@ TEST_F(PoolTest, SceneReloadReplacesThePoolOnTheNextDemand) {
     Load("empty.json");
     world.Frame(1.0f / 60.0f);
     EXPECT_FALSE(firstRef);  // destroyed with its scene; the registry still has the entry
-    EXPECT_EQ(Pool::RegisteredCount(), 1u);
+    EXPECT_EQ(Pool::RegisteredCount(world), 1u);
 
     Pool* second = Pool::GetPool(world, chip);
     ASSERT_NE(second, nullptr);
@@ -122,6 +122,26 @@ TEST_F(PoolTest, SceneReloadReplacesThePoolOnTheNextDemand) {
     EXPECT_EQ(world.FindObjectsOfType<Pool>().size(), 1u);
     PooledTemplate<PooledBehaviour> take(chip, world);
     EXPECT_EQ(take.Get(true)->Object().Name(), "Chip 0");
+}
+
+TEST_F(PoolTest, TheRegistryKeepsOnlyLivePoolsAndGoesWithItsWorld) {
+    // A new content load gives new templates: the entries of pools gone with their scene go
+    // when the next pool is made, instead of piling up one per template ever pooled.
+    for (int load = 0; load < 3; ++load) {
+        AssetDatabase::Get().Clear();
+        ASSERT_NE(Pool::GetPool(world, Tmpl("templates/chip.json")), nullptr);
+        EXPECT_EQ(Pool::RegisteredCount(world), 1u);
+        Load("empty.json");
+        world.Frame(1.0f / 60.0f);
+    }
+    {
+        World other;
+        ASSERT_NE(Pool::GetPool(other, Tmpl("templates/flash.json")), nullptr);
+        EXPECT_EQ(Pool::RegisteredCount(other), 1u);
+        EXPECT_EQ(Pool::RegisteredCount(world), 1u);  // each world has its own
+    }
+    World fresh;
+    EXPECT_EQ(Pool::RegisteredCount(fresh), 0u);
 }
 
 TEST_F(PoolTest, WarmupCountOnlyAppliesToANewPool) {
@@ -136,25 +156,25 @@ TEST_F(PoolTest, CleanPoolRemovesOnlyOneTimeUsePools) {
     Ref<Pool> flashes = Pool::GetPool(world, Tmpl("templates/flash.json"))->SelfRefAs<Pool>();
     {
         LogCapture log;
-        Pool::CleanPool();
+        Pool::CleanPool(world);
         EXPECT_TRUE(log.HasInfo("Cleaning : Flash"));
     }
     world.Frame(1.0f / 60.0f);
     EXPECT_FALSE(flashes);
-    EXPECT_EQ(Pool::RegisteredCount(), 1u);
+    EXPECT_EQ(Pool::RegisteredCount(world), 1u);
     EXPECT_EQ(Pool::GetPool(world, Tmpl("templates/chip.json")), chips);
 
     LogCapture quiet;
-    Pool::CleanPool();
+    Pool::CleanPool(world);
     EXPECT_TRUE(quiet.Lines().empty());
-    EXPECT_EQ(Pool::RegisteredCount(), 1u);
+    EXPECT_EQ(Pool::RegisteredCount(world), 1u);
 }
 
 TEST_F(PoolTest, TemplateWithoutPooledComponentGivesNoPool) {
     LogCapture log;
     EXPECT_EQ(Pool::GetPool(world, Tmpl("templates/plain.json")), nullptr);
     EXPECT_FALSE(log.Errors().empty());
-    EXPECT_EQ(Pool::RegisteredCount(), 0u);
+    EXPECT_EQ(Pool::RegisteredCount(world), 0u);
 }
 
 TEST_F(PoolTest, ParticleEffectGrowsWhilePlayingAndReturnsAfterItsDuration) {
