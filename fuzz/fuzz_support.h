@@ -1,0 +1,45 @@
+// Shared by the fuzz targets: the libFuzzer entry points, a scratch folder per process, and a
+// check that aborts (so the fuzzer keeps the input) when an invariant fails.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+
+namespace sr::fuzz {
+
+inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// A folder of this process's own, emptied on first use and left for the next run to reuse.
+inline const std::filesystem::path& ScratchDir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() /
+                 ("stackrun-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+[[noreturn]] inline void Broken(const char* what, const char* file, int line) {
+    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
+    std::abort();
+}
+
+}  // namespace sr::fuzz
+
+#define FUZZ_CHECK(cond)                                            \
+    do {                                                            \
+        if (!(cond)) ::sr::fuzz::Broken(#cond, __FILE__, __LINE__); \
+    } while (0)
