@@ -42,11 +42,15 @@ TEST(InputScriptTest, RejectsBadRowsNamingFileAndLine) {
         {"-1 1 2 down\n", "run.txt:1: time must be a number of seconds from 0"},
         {"1 1 2 down\n0.5 1 2 up\n", "run.txt:2: rows must be in time order"},
         // Numbers as on the command line: no hex, no "inf", one sign at most.
-        {"0x1p3 1 2 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
-        {"inf 1 2 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
-        {"0 +-5 2 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
+        {"0x1p3 1 2 down\n",
+         "run.txt:1: expected 'seconds x y down|held|up' or 'seconds click Path'"},
+        {"inf 1 2 down\n",
+         "run.txt:1: expected 'seconds x y down|held|up' or 'seconds click Path'"},
+        {"0 +-5 2 down\n",
+         "run.txt:1: expected 'seconds x y down|held|up' or 'seconds click Path'"},
         {"0 1e39 2 down\n", "run.txt:1: pixel positions must be finite numbers"},
-        {"1e400 1 2 down\n", "run.txt:1: expected 'seconds x y down|held|up'"},
+        {"1e400 1 2 down\n",
+         "run.txt:1: expected 'seconds x y down|held|up' or 'seconds click Path'"},
     };
     for (const Case& c : cases) {
         std::string error;
