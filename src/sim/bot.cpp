@@ -119,10 +119,10 @@ float GreedyBot::ChooseLateral(World& world, const PlayerController& player) {
     const float boxHalf = player.BoxSize * 0.5f;
     const float limit =
         std::isfinite(player.SideMax) ? std::max(player.SideMax - boxHalf, 0.0f) : 0.0f;
-    const float lane = std::max(kLane, limit / (kMaxLanes / 2));
-    const int lanes = std::min(static_cast<int>(std::floor(limit / lane)) * 2 + 1, kMaxLanes);
+    const float spacing = std::max(kLane, limit / (kMaxLanes / 2));
+    const int lanes = std::min(static_cast<int>(std::floor(limit / spacing)) * 2 + 1, kMaxLanes);
     const int slices = static_cast<int>(kLookAhead / kSlice);
-    auto laneX = [&](int l) { return static_cast<float>(l - lanes / 2) * lane; };
+    auto laneX = [&](int l) { return static_cast<float>(l - lanes / 2) * spacing; };
     auto discount = [](float ahead) { return 1.0f / (1.0f + std::max(ahead, 0.0f) / 8.0f); };
 
     struct Cell {
@@ -133,7 +133,7 @@ float GreedyBot::ChooseLateral(World& world, const PlayerController& player) {
     std::vector<std::vector<Cell>> cells(static_cast<std::size_t>(slices + 1),
                                          std::vector<Cell>(static_cast<std::size_t>(lanes)));
     const int start = std::clamp(
-        static_cast<int>(std::clamp(std::round(player.DesiredLocalPos.x / lane), -1e6f, 1e6f)) +
+        static_cast<int>(std::clamp(std::round(player.DesiredLocalPos.x / spacing), -1e6f, 1e6f)) +
             lanes / 2,
         0, lanes - 1);
     cells[0][start] = {0.0f, player.CurrentStackNum, -1};
