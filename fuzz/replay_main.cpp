@@ -1,6 +1,7 @@
 // Runs a fuzz target over files and folders of inputs without libFuzzer, so the seed corpora
 // and the regression inputs of every target run with the ordinary tests:
 //     codec_fuzz fuzz/corpus/codec fuzz/regressions/codec
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
