@@ -20,12 +20,16 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 "$root/scripts/install-deps.sh"
-CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSTACKRUN_FUZZ=ON -DSTACKRUN_TESTS=OFF -DSTACKRUN_BENCH=OFF -DSTACKRUN_DESKTOP=OFF >/dev/null
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSTACKRUN_FUZZ=ON -DSTACKRUN_TESTS=OFF -DSTACKRUN_BENCH=OFF -DSTACKRUN_DESKTOP=OFF >/dev/null
+fi
 jobs="${STACKRUN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake --build "$build" -j"$jobs" --target "${targets[@]/%/_fuzz}" >/dev/null
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# The store targets save with fsync for every input: a memory-backed folder keeps them quick.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 failed=0
 for t in "${targets[@]}"; do

@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
   libgl1-mesa-dri libegl-dev libgles-dev libegl1 libegl-mesa0 mesa-utils
   xvfb xauth clang-format
-  libcpp-httplib-dev python3 default-jdk-headless libsystemd-dev dbus-daemon
+  libcpp-httplib-dev python3 default-jdk-headless
+  clang-16 libclang-rt-16-dev libsystemd-dev dbus-daemon
 )
 
 missing=()
