@@ -14,8 +14,10 @@ T* Live(const Ref<T>& ref) {
 }
 
 void ShowAdNotReadyToast() {
-    // The toast service comes with the interface; until then the player is told in the log.
-    Log::Info(">>> Toast adNotReady");
+    if (QuorvelAdManager::AdNotReadyNotice)
+        QuorvelAdManager::AdNotReadyNotice();
+    else
+        Log::Info(">>> Toast adNotReady");  // no interface to tell the player through
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ class QuorvelAdManager : public Component {
     Ref<FallbackAdsEngine> fallbackAdsEngine;  // wired in the services template
     bool initialized = false;
     static inline Ref<QuorvelAdManager> Instance;  // the front created last
+    // Tells the player no ad is ready (the interface's toast, wired where the game is put
+    // together, so the services do not reach into the interface).
+    static inline std::function<void()> AdNotReadyNotice;
 
     // Shows a rewarded ad from the first network that has one; OnComplete runs once the player
     // has watched it through. With none ready the player is told and nothing else happens.

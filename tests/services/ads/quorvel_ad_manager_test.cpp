@@ -167,7 +167,12 @@ TEST_F(AdMediationTest, WithNothingReadyThePlayerIsToldAndNothingShows) {
     LogCapture log;
     EXPECT_FALSE(QuorvelAdManager::IsRewardedAdReady());
     QuorvelAdManager::ShowRewardedAd(CountingReward());
-    EXPECT_TRUE(log.HasInfo(">>> Toast adNotReady"));
+    EXPECT_TRUE(log.HasInfo(">>> Toast adNotReady"));  // no interface: said in the log
+    int notices = 0;
+    QuorvelAdManager::AdNotReadyNotice = [&] { ++notices; };
+    QuorvelAdManager::ShowRewardedAd(CountingReward());
+    QuorvelAdManager::AdNotReadyNotice = nullptr;
+    EXPECT_EQ(notices, 1);
     EXPECT_EQ(primary->Latest().shows, 0);
     EXPECT_TRUE(fallback->shown.empty());
     Frames(3);
