@@ -170,7 +170,8 @@ class AdNetworkSettings : public Asset {
     SimulatedNetworkSettings primary;
     SimulatedNetworkSettings fallback;
     AdViewer headlessViewer = AdViewer::WatchThrough;  // "watch" or "close-early"
-    int seed = 1;  // the networks' own fill draws; the game's generator is untouched
+    int seed = 1;                 // the networks' own fill draws; the game's generator is untouched
+    std::string overlayTemplate;  // the full-screen card shown while an ad plays
 };
 void RegisterAdTypes();
 

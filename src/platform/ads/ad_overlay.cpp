@@ -1,7 +1,11 @@
 #include "platform/ads/ad_overlay.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
+
+#include "platform/log.h"
 
 namespace sr::ads {
 
@@ -17,6 +21,7 @@ void AdOverlay::Awake() {
 
 void AdOverlay::Update() {
     elapsed_ += GetWorld().Time().unscaledDeltaTime;
+    Show();
     switch (viewer) {
         case AdViewer::WatchThrough:
             if (SecondsLeft() <= 0.0f) Close();
@@ -27,6 +32,20 @@ void AdOverlay::Update() {
         case AdViewer::Player:
             if (GetWorld().Input().KeyPressed("escape")) Close();
             break;
+    }
+}
+
+void AdOverlay::Show() {
+    if (Text* t = Headline.Get()) t->text = card.headline;
+    if (Text* t = Network.Get()) t->text = card.network;
+    float left = SecondsLeft();
+    if (Text* t = Countdown.Get())
+        t->text = left > 0.0f ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left)))
+                              : "Reward earned!";
+    if (Text* t = CloseLabel.Get()) t->text = left > 0.0f ? "X" : "OK";
+    if (Transform* c = Card.Get()) {
+        float breathe = left > 0.0f ? 1.0f + 0.03f * std::sin(elapsed_ * 4.0f) : 1.0f;
+        c->SetLocalScale(Vector3(breathe, breathe, 1.0f));
     }
 }
 
@@ -56,13 +75,24 @@ void AdOverlayPresenter::Present(const AdCard& card, std::function<void(AdOutcom
         done(AdOutcome::ClosedEarly);
         return;
     }
-    SceneObject& object = world_.CreateObject("Ad Overlay");
-    world_.DontDestroyOnLoad(object);
-    AdOverlay* overlay = object.AddComponent<AdOverlay>();
+    AdOverlay* overlay = nullptr;
+    if (!overlayTemplate_.empty()) {
+        try {
+            auto tmpl = AssetDatabase::Get().Load<Template>(overlayTemplate_);
+            if (SceneObject* root = world_.Instantiate(*tmpl))
+                overlay = root->GetComponent<AdOverlay>();
+            if (!overlay) Log::Error(overlayTemplate_ + ": the root has no AdOverlay");
+        } catch (const ContentError& e) {
+            Log::Error(std::string("ad overlay: ") + e.what());
+        }
+    }
+    if (!overlay) overlay = world_.CreateObject("Ad Overlay").AddComponent<AdOverlay>();
+    world_.DontDestroyOnLoad(overlay->Object());
     overlay->card = card;
     overlay->viewer = viewer_;
     overlay->done = std::move(done);
     current_ = overlay->SelfRefAs<AdOverlay>();
+    overlay->Show();
 }
 
 }  // namespace sr::ads

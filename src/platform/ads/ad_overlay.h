@@ -8,6 +8,7 @@
 
 #include "platform/ads.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace sr::ads {
 
@@ -17,6 +18,13 @@ class AdOverlay : public Component {
     AdViewer viewer = AdViewer::Player;
     std::function<void(AdOutcome)> done;
 
+    // The card's parts, from the overlay template (all optional: a bare overlay draws nothing).
+    Ref<Transform> Card;   // breathes while the countdown runs
+    Ref<Text> Headline;    // the ad's line
+    Ref<Text> Network;     // which network serves it
+    Ref<Text> Countdown;   // "Reward in 3", then "Reward earned!"
+    Ref<Text> CloseLabel;  // a cross, and a tick once the reward is earned
+
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
@@ -25,6 +33,8 @@ class AdOverlay : public Component {
     void Close();
     [[nodiscard]] float SecondsLeft() const;
     [[nodiscard]] float Elapsed() const { return elapsed_; }
+    // Puts the card's texts and breathing in step with the countdown.
+    void Show();
 
   private:
     void Finish(AdOutcome outcome);
@@ -35,13 +45,16 @@ class AdOverlay : public Component {
 // Shows each ad on a fresh overlay object in `world` that survives scene loads.
 class AdOverlayPresenter : public AdPresenter {
   public:
-    AdOverlayPresenter(World& world, AdViewer viewer) : world_(world), viewer_(viewer) {}
+    // `overlayTemplate`: the card's template under content/ (empty: an overlay without visuals).
+    AdOverlayPresenter(World& world, AdViewer viewer, std::string overlayTemplate)
+        : world_(world), viewer_(viewer), overlayTemplate_(std::move(overlayTemplate)) {}
     void Present(const AdCard& card, std::function<void(AdOutcome)> done) override;
     [[nodiscard]] bool Showing() const override { return static_cast<bool>(current_); }
 
   private:
     World& world_;
     AdViewer viewer_;
+    std::string overlayTemplate_;
     Ref<AdOverlay> current_;
 };
 

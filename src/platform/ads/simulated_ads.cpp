@@ -10,7 +10,7 @@ namespace {
 class SimulatedAds : public WorldSystem {
   public:
     SimulatedAds(World& world, const AdNetworkSettings& settings, AdViewer viewer)
-        : presenter_(std::make_shared<AdOverlayPresenter>(world, viewer)),
+        : presenter_(std::make_shared<AdOverlayPresenter>(world, viewer, settings.overlayTemplate)),
           primary_(std::make_shared<SimulatedPrimaryNetwork>(settings.primary, settings.seed,
                                                              presenter_)),
           fallback_(std::make_shared<SimulatedFallbackNetwork>(settings.fallback, settings.seed + 1,
@@ -63,8 +63,22 @@ void RegisterAdTypes() {
                              else
                                  ctx.Fail("expected \"watch\" or \"close-early\"");
                          })
-                .Field("seed", &AdNetworkSettings::seed);
+                .Field("seed", &AdNetworkSettings::seed)
+                .FieldFn("overlayTemplate",
+                         [](AdNetworkSettings& s, const Json& j, ReadContext& ctx) {
+                             std::shared_ptr<Template> tmpl;
+                             ReadValue(j, tmpl, ctx);  // checked now, so a bad card fails the load
+                             s.overlayTemplate = j.get<std::string>();
+                         });
         });
+    TypeRegistry::Get().Register<AdOverlay>("AdOverlay", [](TypeBuilder<AdOverlay>& t) {
+        t.Field("Card", &AdOverlay::Card)
+            .Field("Headline", &AdOverlay::Headline)
+            .Field("Network", &AdOverlay::Network)
+            .Field("Countdown", &AdOverlay::Countdown)
+            .Field("CloseLabel", &AdOverlay::CloseLabel)
+            .Call("Close", &AdOverlay::Close);
+    });
 }
 
 }  // namespace sr::ads
