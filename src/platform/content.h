@@ -303,6 +303,9 @@ class TypeInfo {
     std::map<std::string, FieldSetter, std::less<>> fields;
     std::map<std::string, Operation, std::less<>> operations;
     std::map<std::string, ArgumentOperation, std::less<>> argumentOperations;
+    // Runs once the whole file's fields are set (references resolved); fails the load with
+    // ctx.Fail for content the type cannot work with. Empty for most types.
+    std::function<void(void* object, ReadContext& ctx)> check;
 
     [[nodiscard]] const Operation* FindOperation(std::string_view op) const {
         auto it = operations.find(op);
@@ -359,6 +362,14 @@ class TypeBuilder {
     TypeBuilder& Call(const std::string& name, void (T::*op)(std::string)) {
         return CallWith(name, CallArgument::Kind::String,
                         [op](T& t, const CallArgument& a) { (t.*op)(a.stringValue); });
+    }
+    // A load-time rule over the finished object: `check` calls ctx.Fail for content the type
+    // cannot work with, so run-time code may trust what it was given.
+    TypeBuilder& Check(std::function<void(T&, ReadContext&)> check) {
+        info_.check = [check](void* object, ReadContext& ctx) {
+            check(*static_cast<T*>(object), ctx);
+        };
+        return *this;
     }
     TypeBuilder& Order(int executionOrder) {
         info_.executionOrder = executionOrder;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,40 @@ class Texture {
 };
 void ReadValue(const Json& j, std::shared_ptr<Texture>& out, ReadContext& ctx);
 
+// How a character body looks: what it wears on its head, its build and the colours of the
+// parts its materials do not dress. The renderer's first two materials give the clothes and
+// the skin; `top`, when set, gives the shirt (or jacket) a colour of its own instead.
+//     "figure": { "headwear": "cap", "hatColor": "#d83a3a", "girth": 1.2, "legLength": 0.9 }
+struct CharacterFigure {
+    enum class Headwear {
+        None,
+        Hair,
+        Ponytail,
+        Mohawk,
+        Helmet,
+        HardHat,
+        Cap,
+        TopHat,
+        Beanie,
+        Crown
+    };
+    Headwear headwear = Headwear::None;
+    Color hairColor{0.38f, 0.22f, 0.10f, 1.0f};  // hair, ponytail, mohawk and beard
+    std::optional<Color> hatColor;               // helmets and hats; absent: the clothes colour
+    std::optional<Color> top;                    // the shirt; absent: the clothes material
+    Color legs{0.20f, 0.26f, 0.48f, 1.0f};
+    Color shoes{0.97f, 0.97f, 0.97f, 1.0f};
+    bool jacket = false;  // a thicker coat over the torso
+    bool boots = false;
+    bool gloves = false;
+    bool visor = false;  // covers the eyes
+    bool beard = false;
+    float girth = 1.0f;      // torso and hip width
+    float head = 1.0f;       // head size
+    float legLength = 1.0f;  // leg length; the figure is scaled to the mesh's height all the same
+};
+void ReadValue(const Json& j, CharacterFigure& out, ReadContext& ctx);
+
 // A mesh: a procedural primitive ("box", "plane", "ramp", "cylinder", "gem", "sphere",
 // "capsule") or a named character body built by the renderer.
 //     { "type": "Mesh", "primitive": "box", "size": [1, 1, 1] }
@@ -48,6 +83,8 @@ class Mesh : public Asset {
     // and which of the renderer's first two materials is the skin (the other is the clothes).
     CharacterLook look = CharacterLook::Plain;
     int skinSlot = 1;
+    // The look in detail (headwear, build, colours); when given it replaces `look`.
+    std::optional<CharacterFigure> figure;
     std::shared_ptr<void> rendererCache;  // owned by the desktop renderer
 };
 

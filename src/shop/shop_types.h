@@ -3,6 +3,6 @@
 
 namespace sr {
 
-void RegisterShopTypes();  // upgrades
+void RegisterShopTypes();  // the character catalogue, shops and upgrades
 
 }  // namespace sr

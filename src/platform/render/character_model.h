@@ -47,18 +47,28 @@ class CharacterModel {
   public:
     CharacterModel();
 
+    // The figure a look stands for when its mesh describes none.
+    [[nodiscard]] static CharacterFigure FigureFor(CharacterLook look);
+
     // Appends the parts of one character to `frame`: `root` places the feet (the rig's pivot)
-    // and faces +z, `height` is the standing height in world units.
+    // and faces +z, `height` is the standing height in world units (headwear may rise above).
+    void Append(RenderFrame& frame, const Matrix4& root, float height,
+                const CharacterFigure& figure, const CharacterPose& pose,
+                const CharacterColors& colors) const;
     void Append(RenderFrame& frame, const Matrix4& root, float height, CharacterLook look,
-                const CharacterPose& pose, const CharacterColors& colors) const;
+                const CharacterPose& pose, const CharacterColors& colors) const {
+        Append(frame, root, height, FigureFor(look), pose, colors);
+    }
 
     // Parts one character adds, for tests and budgets.
-    [[nodiscard]] static int PartCount(CharacterLook look);
+    [[nodiscard]] static int PartCount(const CharacterFigure& figure);
+    [[nodiscard]] static int PartCount(CharacterLook look) { return PartCount(FigureFor(look)); }
 
   private:
     using MeshRef = std::shared_ptr<const MeshData>;
     MeshRef pelvis_, torso_, jacket_, head_, hair_, helmet_, visor_, eye_, limb_, arm_, hand_,
         shoe_, boot_;
+    MeshRef sphere_, box_, cylinder_;  // unit shapes, scaled per part
 };
 
 }  // namespace sr

@@ -153,6 +153,55 @@ void ReadColors(Material& m, const Json& j, ReadContext& ctx, const std::string&
 }
 }  // namespace
 
+namespace {
+void ReadScale(const Json& j, float& out, ReadContext& ctx) {
+    ReadValue(j, out, ctx);
+    if (!(out >= 0.5f && out <= 2.0f)) ctx.Fail("expected a scale from 0.5 to 2");
+}
+}  // namespace
+
+void ReadValue(const Json& j, CharacterFigure& out, ReadContext& ctx) {
+    using H = CharacterFigure::Headwear;
+    static const std::pair<const char*, H> kHeadwear[] = {
+        {"none", H::None},     {"hair", H::Hair},     {"ponytail", H::Ponytail},
+        {"mohawk", H::Mohawk}, {"helmet", H::Helmet}, {"hardhat", H::HardHat},
+        {"cap", H::Cap},       {"tophat", H::TopHat}, {"beanie", H::Beanie},
+        {"crown", H::Crown}};
+    auto headwear = [&](const Json& v) {
+        std::string name;
+        ReadValue(v, name, ctx);
+        for (const auto& [text, kind] : kHeadwear)
+            if (name == text) {
+                out.headwear = kind;
+                return;
+            }
+        ctx.Fail("unknown headwear '" + name +
+                 "' (none, hair, ponytail, mohawk, helmet, hardhat, cap, tophat, beanie, crown)");
+    };
+    auto optionalColor = [&](std::optional<Color>& target) {
+        return [&](const Json& v) {
+            Color c;
+            ReadValue(v, c, ctx);
+            target = c;
+        };
+    };
+    ReadRecord(j, ctx, "a figure",
+               {{"headwear", headwear},
+                {"hairColor", Into(out.hairColor, ctx)},
+                {"hatColor", optionalColor(out.hatColor)},
+                {"top", optionalColor(out.top)},
+                {"legs", Into(out.legs, ctx)},
+                {"shoes", Into(out.shoes, ctx)},
+                {"jacket", Into(out.jacket, ctx)},
+                {"boots", Into(out.boots, ctx)},
+                {"gloves", Into(out.gloves, ctx)},
+                {"visor", Into(out.visor, ctx)},
+                {"beard", Into(out.beard, ctx)},
+                {"girth", [&](const Json& v) { ReadScale(v, out.girth, ctx); }},
+                {"head", [&](const Json& v) { ReadScale(v, out.head, ctx); }},
+                {"legLength", [&](const Json& v) { ReadScale(v, out.legLength, ctx); }}});
+}
+
 void RegisterRenderTypes() {
     auto& r = TypeRegistry::Get();
     AssetDatabase::Get().RegisterLoader<Texture>(
@@ -190,6 +239,10 @@ void RegisterRenderTypes() {
         t.FieldFn("skinSlot", [](Mesh& m, const Json& j, ReadContext& ctx) {
             ReadValue(j, m.skinSlot, ctx);
             if (m.skinSlot != 0 && m.skinSlot != 1) ctx.Fail("skinSlot must be 0 or 1");
+        });
+        t.FieldFn("figure", [](Mesh& m, const Json& j, ReadContext& ctx) {
+            m.figure.emplace();
+            ReadValue(j, *m.figure, ctx);
         });
     });
     r.Register<Material>("Material", [](TypeBuilder<Material>& t) {

@@ -168,7 +168,9 @@ void SceneRenderer::AddCharacter(MeshRenderer& renderer, const Mesh& mesh, Rende
     Matrix4 root = renderer.GetTransform().LocalToWorldMatrix();
     if (mesh.primitive != "character")
         root = glm::translate(root, Vector3(0.0f, -0.5f * mesh.size.y, 0.0f));
-    characters_.Append(frame, root, mesh.size.y, mesh.look, PoseAt(motion, seconds), colors);
+    const CharacterFigure figure =
+        mesh.figure ? *mesh.figure : CharacterModel::FigureFor(mesh.look);
+    characters_.Append(frame, root, mesh.size.y, figure, PoseAt(motion, seconds), colors);
 }
 
 void SceneRenderer::AddShadow(World& world, MeshRenderer& renderer, const Mesh& mesh,

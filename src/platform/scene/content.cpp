@@ -384,6 +384,7 @@ std::shared_ptr<Asset> AssetDatabase::LoadJsonAsset(const std::string& contentPa
             if (f == type->fields.end()) ctx.Fail("unknown field '" + key + "' of " + typeName);
             f->second(asset.get(), value, ctx);
         }
+        if (type->check) type->check(asset.get(), ctx);
     } catch (...) {
         cache_.erase(contentPath);
         throw;

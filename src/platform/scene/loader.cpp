@@ -7,6 +7,7 @@
 // many objects one build makes, so a small file cannot ask for unbounded stack or memory.
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -43,6 +44,15 @@ class TreeBuilder {
                     p.ctx->Fail("unknown field '" + key + "' of " + type.name);
                 it->second(p.component, value, *p.ctx);
             }
+        }
+        // Checks see the finished file: every field of every object set. A component whose
+        // fields were given twice (a template's, then an instance's override) is checked once.
+        std::unordered_set<const Component*> checked;
+        for (auto& p : pending_) {
+            const TypeInfo& type = p.component->Type();
+            if (!type.check || !checked.insert(p.component).second) continue;
+            p.ctx->SetSegments(p.jsonPath);
+            type.check(p.component, *p.ctx);
         }
         pending_.clear();
     }

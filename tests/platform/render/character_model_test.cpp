@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "platform/engine_types.h"
 
 #include "platform/engine_types.h"
 
@@ -133,6 +137,60 @@ TEST(CharacterModelTest, FallingAndDancingRaiseTheHandsAboveTheHead) {
     const float idle = top(CharacterMotion::Idle);
     EXPECT_GT(top(CharacterMotion::Fall), idle + 0.05f);
     EXPECT_GT(top(CharacterMotion::Dance1), idle + 0.05f);
+}
+
+TEST(CharacterModelTest, EveryHeadwearAddsItsPartsAndStaysNearItsHeight) {
+    using H = CharacterFigure::Headwear;
+    for (H headwear : {H::None, H::Hair, H::Ponytail, H::Mohawk, H::Helmet, H::HardHat, H::Cap,
+                       H::TopHat, H::Beanie, H::Crown}) {
+        for (float build : {0.6f, 1.0f, 1.8f}) {
+            CharacterFigure figure;
+            figure.headwear = headwear;
+            figure.girth = figure.head = figure.legLength = build;
+            figure.beard = build > 1.0f;
+            figure.visor = build < 1.0f;
+            CharacterModel model;
+            RenderFrame frame;
+            model.Append(frame, Matrix4(1.0f), 1.6f, figure, PoseAt(CharacterMotion::Idle, 0.0f),
+                         CharacterColors{});
+            SCOPED_TRACE(static_cast<int>(headwear));
+            EXPECT_EQ(static_cast<int>(frame.items.size()), CharacterModel::PartCount(figure));
+            for (const DrawItem& p : frame.items) {
+                EXPECT_GE(Origin(p).y, 0.0f);
+                EXPECT_LE(Origin(p).y, 1.6f * 1.25f);  // a top hat rises above the head
+            }
+        }
+    }
+}
+
+// The shop's nine characters, as content describes them, differ on the track: in their parts,
+// their colours or their proportions.
+TEST(CharacterModelTest, TheShopsCharactersAreDrawnDifferently) {
+    RegisterEngineTypes();
+    AssetDatabase::Get().Clear();
+    AssetDatabase::Get().SetContentRoot(std::string(STACKRUN_SOURCE_DIR) + "/content");
+    const std::filesystem::path dir =
+        std::string(STACKRUN_SOURCE_DIR) + "/content/meshes/characters";
+    std::set<std::vector<std::array<float, 5>>> looks;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        auto mesh = AssetDatabase::Get().Load<Mesh>("meshes/characters/" +
+                                                    entry.path().filename().string());
+        ASSERT_TRUE(mesh->figure) << mesh->name;
+        CharacterModel model;
+        RenderFrame frame;
+        model.Append(frame, Matrix4(1.0f), mesh->size.y, *mesh->figure,
+                     PoseAt(CharacterMotion::Idle, 0.0f), CharacterColors{});
+        std::vector<std::array<float, 5>> parts;
+        for (const DrawItem& p : frame.items)
+            parts.push_back({p.color.x, p.color.y, p.color.z, Origin(p).y, p.model[0][0]});
+        std::sort(parts.begin(), parts.end());
+        looks.insert(parts);
+        ++count;
+    }
+    AssetDatabase::Get().Clear();
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(static_cast<int>(looks.size()), count);
 }
 
 }  // namespace
