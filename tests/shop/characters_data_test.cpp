@@ -17,7 +17,7 @@ TEST_F(CharactersDataTest, IndexesGiveEachCharactersMeshAndIcon) {
     ASSERT_EQ(data->Count(), 2);
     EXPECT_EQ(data->GetMesh(0)->name, "boy");
     EXPECT_EQ(data->GetMesh(1)->name, "skater");
-    EXPECT_EQ(data->GetIcon(1)->Path(), "textures/icon.png");
+    EXPECT_EQ(data->GetIcon(1)->texture->Path(), "textures/icon.png");
     ASSERT_TRUE(data->GetMesh(1)->figure);
     EXPECT_EQ(data->GetMesh(1)->figure->headwear, CharacterFigure::Headwear::Cap);
 }
