@@ -285,6 +285,29 @@ struct CallArgument {
     std::string stringValue;
 };
 
+// The per-frame handlers of a component type, as bits of TypeInfo::frameHandlers.
+enum FrameHandler : std::uint32_t {
+    kHandlesUpdate = 1u << 0,
+    kHandlesFixedUpdate = 1u << 1,
+    kHandlesLateUpdate = 1u << 2,
+};
+inline constexpr std::uint32_t kEveryFrameHandler =
+    kHandlesUpdate | kHandlesFixedUpdate | kHandlesLateUpdate;
+
+// A type overrides a handler when naming it through the type finds another class's function
+// than Component's own (decided at compile time, so no handler is ever called to find out).
+template <class T>
+constexpr std::uint32_t FrameHandlersOf() {
+    std::uint32_t bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        bits |= kHandlesUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        bits |= kHandlesFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        bits |= kHandlesLateUpdate;
+    return bits;
+}
+
 class TypeInfo {
   public:
     using FieldSetter = std::function<void(void* object, const Json& value, ReadContext& ctx)>;
@@ -297,6 +320,9 @@ class TypeInfo {
     std::string name;
     const std::type_info* cppType = nullptr;
     int executionOrder = 0;  // lower runs first
+    // Which per-frame handlers the type overrides (FrameHandler bits): a frame pass visits only
+    // the components whose type has its bit.
+    std::uint32_t frameHandlers = kEveryFrameHandler;
     bool isAsset = false;
     std::function<std::shared_ptr<Component>()> makeComponent;
     std::function<std::shared_ptr<Asset>()> makeAsset;
@@ -401,6 +427,7 @@ class TypeRegistry {
             info.makeAsset = [] { return std::make_shared<T>(); };
         } else {
             info.makeComponent = [] { return std::make_shared<T>(); };
+            info.frameHandlers = FrameHandlersOf<T>();
         }
         TypeBuilder<T> builder(info);
         if (describe) describe(builder);

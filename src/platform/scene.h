@@ -498,13 +498,15 @@ class World {
     void SweepDestroyed();
     void UnloadScene();
     template <class Fn>
-    void ForEachRunning(Fn&& fn);
+    void ForEachRunning(const std::vector<Component*>& list, Fn&& fn);
 
     TimeState time_;
     InputState input_;
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;     // live, ordered by execution order then creation
     std::vector<Component*> newComponents_;  // woken this frame, merged before each pass
+    // The components of components_ whose type has each per-frame handler, in the same order.
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<SceneObject>> pendingDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;

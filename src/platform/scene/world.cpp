@@ -44,6 +44,9 @@ World::~World() {
     timedCalls_.clear();
     components_.clear();
     newComponents_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    lateUpdaters_.clear();
     for (auto& o : objects_) {
         o->transform_.parent_ = nullptr;
         o->transform_.children_.clear();
@@ -319,7 +322,11 @@ void World::RunDestroys() {
 }
 
 void World::SweepDestroyed() {
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    auto destroyed = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, destroyed);
+    std::erase_if(updaters_, destroyed);
+    std::erase_if(fixedUpdaters_, destroyed);
+    std::erase_if(lateUpdaters_, destroyed);
     std::erase_if(newComponents_, [](Component* c) { return c->destroyed_; });
     std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& o) { return o->pendingFree_; });
 }
@@ -435,25 +442,35 @@ void World::MergeNewComponents() {
     auto before = [](Component* a, Component* b) {
         return ExecutionBefore(a, b, a->sequence_, b->sequence_);
     };
-    std::size_t mid = components_.size();
+    std::vector<Component*> batch;
+    batch.reserve(newComponents_.size());
     for (Component* c : newComponents_)
         if (!c->inLists_) {
             c->inLists_ = true;
-            components_.push_back(c);
+            batch.push_back(c);
         }
     newComponents_.clear();
-    std::stable_sort(components_.begin() + static_cast<std::ptrdiff_t>(mid), components_.end(),
-                     before);
-    std::inplace_merge(components_.begin(), components_.begin() + static_cast<std::ptrdiff_t>(mid),
-                       components_.end(), before);
+    std::stable_sort(batch.begin(), batch.end(), before);
+    // Each list keeps execution order; a pass over a handler's list visits only its types.
+    auto merge = [&](std::vector<Component*>& list, std::uint32_t handler) {
+        const std::size_t mid = list.size();
+        for (Component* c : batch)
+            if (handler == 0 || (c->Type().frameHandlers & handler)) list.push_back(c);
+        std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(mid),
+                           list.end(), before);
+    };
+    merge(components_, 0);
+    merge(updaters_, kHandlesUpdate);
+    merge(fixedUpdaters_, kHandlesFixedUpdate);
+    merge(lateUpdaters_, kHandlesLateUpdate);
 }
 
 template <class Fn>
-void World::ForEachRunning(Fn&& fn) {
+void World::ForEachRunning(const std::vector<Component*>& list, Fn&& fn) {
     MergeNewComponents();
     // Indexing: handlers may append new components, which wait for the next pass.
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_)
             continue;
         fn(*c);
@@ -488,7 +505,7 @@ void World::FixedStep() {
     time_.inFixedStep = true;
     float frameDelta = time_.deltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
-    ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    ForEachRunning(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
     ResumeRoutines(RoutineWait::NextFixedStep);
@@ -510,10 +527,10 @@ void World::Frame(float frameSeconds) {
         time_.fixedTime += time_.fixedDeltaTime;
         FixedStep();
     }
-    ForEachRunning([](Component& c) { c.Update(); });
+    ForEachRunning(updaters_, [](Component& c) { c.Update(); });
     ResumeRoutines(RoutineWait::NextFrame);
     RunTimedCalls();
-    ForEachRunning([](Component& c) { c.LateUpdate(); });
+    ForEachRunning(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
     // By index: a hook may attach another service.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
     RunDestroys();

@@ -84,6 +84,41 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, FixedStepTest,
                                     std::to_string(info.param.fixedSteps) + "steps";
                          });
 
+// Frame passes visit only the types that override their handler; an override inherited from
+// a base counts.
+struct OnlyUpdates : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+struct InheritsUpdate : OnlyUpdates {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+static_assert(FrameHandlersOf<Component>() == 0);
+static_assert(FrameHandlersOf<OnlyUpdates>() == kHandlesUpdate);
+static_assert(FrameHandlersOf<InheritsUpdate>() == (kHandlesUpdate | kHandlesFixedUpdate));
+
+TEST_F(WorldTest, EachFramePassReachesTheComponentsThatHandleItInOrder) {
+    SceneObject& o = world.CreateObject("o");
+    auto* updater = o.AddComponent<OnlyUpdates>();
+    auto* both = o.AddComponent<InheritsUpdate>();
+    auto* probe = o.AddComponent<Probe>();
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    EXPECT_EQ(updater->updates, 2);
+    EXPECT_EQ(both->updates, 2);
+    EXPECT_EQ(both->steps, 2);
+    // A disabled component leaves every pass; enabled again, it is back in its place.
+    both->SetEnabled(false);
+    world.Frame(0.02f);
+    both->SetEnabled(true);
+    world.Frame(0.02f);
+    EXPECT_EQ(both->updates, 3);
+    EXPECT_EQ(both->steps, 3);
+    EXPECT_EQ(updater->updates, 4);
+    EXPECT_EQ(probe->updates, 4);
+}
+
 TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndTheObjectIsInactiveAtOnce) {
     SceneObject& o = world.CreateObject("doomed");
     o.AddComponent<Probe>()->label = "d";
