@@ -161,7 +161,8 @@ class ParticleSystem : public Component {
     Color startColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::vector<Color> palette;  // when set, each particle takes one of these colours
     float rateOverTime = 20.0f;
-    int burstCount = 0;  // particles emitted at once when played
+    int burstCount = 0;  // particles emitted at once when played, at most kMaxBurst
+    static constexpr int kMaxBurst = 10000;
     float gravityModifier = 0.0f;
     float shapeRadius = 0.2f;
     float spread = 1.0f;     // 0: straight up, 1: all directions of the upper half

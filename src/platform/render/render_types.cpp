@@ -148,10 +148,14 @@ void RegisterRenderTypes() {
             .Field("startColor", &ParticleSystem::startColor)
             .Field("palette", &ParticleSystem::palette)
             .Field("rateOverTime", &ParticleSystem::rateOverTime)
-            .Field("burstCount", &ParticleSystem::burstCount)
             .Field("gravityModifier", &ParticleSystem::gravityModifier)
             .Field("shapeRadius", &ParticleSystem::shapeRadius)
             .Field("spread", &ParticleSystem::spread);
+        t.FieldFn("burstCount", [](ParticleSystem& p, const Json& j, ReadContext& ctx) {
+            ReadValue(j, p.burstCount, ctx);
+            if (p.burstCount < 0 || p.burstCount > ParticleSystem::kMaxBurst)
+                ctx.Fail("burstCount must be in 0.." + std::to_string(ParticleSystem::kMaxBurst));
+        });
     });
     r.Register<SceneSky>("SceneSky",
                          [](TypeBuilder<SceneSky>& t) { t.Field("skybox", &SceneSky::skybox); });

@@ -150,6 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects":[{"name":"X","components":[{"type":"MeshRenderer","mesh":"meshes/round.json"}]}]})",
             "meshes/round.json: /segments: segments must be in 3..256"},
         LimitCase{
+            "particle_burst",
+            {},
+            R"({"objects":[{"name":"X","components":[{"type":"ParticleSystem","burstCount":2000000000}]}]})",
+            "/objects/0/components/0/burstCount: burstCount must be in 0..10000"},
+        LimitCase{
             "texture_size",
             {{"textures/huge.png", PngHeader(16000, 16000)},
              {"materials/huge.json", R"({"type":"Material","_MainTex":"textures/huge.png"})"}},
