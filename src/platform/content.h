@@ -147,6 +147,23 @@ class Template : public Asset {
   public:
     Json object;
     bool validated = false;
+
+    // Questions about the root object without building it, answered as the loader reads it.
+    // The root's "name", else the asset's name.
+    [[nodiscard]] std::string RootName() const;
+    // The registered types of the root's components, in file order (the loader reports unknown
+    // ones when the template is referenced).
+    [[nodiscard]] std::vector<const TypeInfo*> RootComponentTypes() const;
+    // Reads the value the root's component of `type` sets for `field` into `out`; false, with
+    // `out` unchanged, when the template leaves the field at its default. A bad value is a
+    // ContentError naming the file and JSON path.
+    template <class V>
+    bool RootFieldValue(const TypeInfo& type, std::string_view field, V& out) const;
+
+  private:
+    // The JSON value of that field and its path segments, or nullptr.
+    const Json* RootField(const TypeInfo& type, std::string_view field,
+                          std::vector<std::string>& path) const;
 };
 
 class AssetDatabase {
@@ -262,11 +279,20 @@ KeyReader Into(T& out, ReadContext& ctx) {
     return [&out, &ctx](const Json& value) { ReadValue(value, out, ctx); };
 }
 
+// The values an enum read from JSON may take, as integers: specialise it beside the enum.
+//     template <> struct EnumRange<ClipType> { static constexpr int min = 0, max = 1; };
+template <class E>
+struct EnumRange;
+
 template <class E>
 requires std::is_enum_v<E>
 void ReadValue(const Json& j, E& out, ReadContext& ctx) {
+    using Range = EnumRange<E>;
     int v = 0;
     ReadValue(j, v, ctx);
+    if (v < Range::min || v > Range::max)
+        ctx.Fail("expected a value from " + std::to_string(Range::min) + " to " +
+                 std::to_string(Range::max) + ", not " + std::to_string(v));
     out = static_cast<E>(v);
 }
 
@@ -328,6 +354,7 @@ class TypeInfo {
     std::function<std::shared_ptr<Asset>()> makeAsset;
     std::map<std::string, FieldSetter, std::less<>> fields;
     std::map<std::string, Operation, std::less<>> operations;
+    std::vector<std::string> required;  // fields a scene must set (see TypeBuilder::Required)
     std::map<std::string, ArgumentOperation, std::less<>> argumentOperations;
     // Runs once the whole file's fields are set (references resolved); fails the load with
     // ctx.Fail for content the type cannot work with. Empty for most types.
@@ -397,6 +424,12 @@ class TypeBuilder {
         };
         return *this;
     }
+    // Fields a component cannot work without: a scene that leaves one unset (in the template or
+    // the instance's overrides) fails to load, naming the file and the component's JSON path.
+    TypeBuilder& Required(std::initializer_list<const char*> names) {
+        for (const char* n : names) info_.required.emplace_back(n);
+        return *this;
+    }
     TypeBuilder& Order(int executionOrder) {
         info_.executionOrder = executionOrder;
         return *this;
@@ -445,14 +478,17 @@ class TypeRegistry {
 
     [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
     [[nodiscard]] const TypeInfo* Find(std::type_index type) const;
+    // The registration of T. A type that was never registered is a programming error (a
+    // missing Register call): it throws std::logic_error naming the C++ type.
     template <class T>
     [[nodiscard]] TypeInfo& Of() {
         auto it = byType_.find(typeid(T));
         if (it != byType_.end()) return *it->second;
-        return Register<T>(typeid(T).name());  // unregistered types still work from code
+        Unregistered(typeid(T));
     }
 
   private:
+    [[noreturn]] static void Unregistered(std::type_index type);
     TypeInfo& Slot(std::type_index type, const std::string& name);
     std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
     std::map<std::string, TypeInfo*, std::less<>> byName_;
@@ -477,6 +513,17 @@ void ValidateTemplate(Template& tmpl, ReadContext& ctx);
 inline void ReadValue(const Json& j, std::shared_ptr<Template>& out, ReadContext& ctx) {
     ReadAssetPath(j, out, ctx, "template");
     if (out) ValidateTemplate(*out, ctx);
+}
+
+template <class V>
+bool Template::RootFieldValue(const TypeInfo& type, std::string_view field, V& out) const {
+    std::vector<std::string> path;
+    const Json* value = RootField(type, field, path);
+    if (!value) return false;
+    ReadContext ctx(AssetPath(), nullptr);
+    ctx.SetSegments(std::move(path));
+    ReadValue(*value, out, ctx);
+    return true;
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 // "the instance is empty or its object was destroyed" is one test: `if (!Instance) ...`.
 #pragma once
 
+#include <cassert>
 #include <memory>
 
 namespace sr {
@@ -16,8 +17,17 @@ class Ref {
     Ref(const Ref<U>& other) : ptr_(other.Weak()) {}
 
     [[nodiscard]] T* Get() const { return ptr_.lock().get(); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Dereferencing an empty reference is a bug in the caller: debug builds stop there.
+    T* operator->() const {
+        T* target = Get();
+        assert(target && "dereferenced an empty Ref");
+        return target;
+    }
+    T& operator*() const {
+        T* target = Get();
+        assert(target && "dereferenced an empty Ref");
+        return *target;
+    }
     explicit operator bool() const { return !ptr_.expired(); }
     void Reset() { ptr_.reset(); }
 

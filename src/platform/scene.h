@@ -228,6 +228,8 @@ class Component {
     void SetEnabled(bool enabled);
     [[nodiscard]] bool IsActiveAndEnabled() const;
     [[nodiscard]] bool IsDestroyed() const { return destroyed_; }
+    // When the component went live, counted per world: the same in every replay of a run.
+    [[nodiscard]] std::uint64_t CreationOrder() const { return sequence_; }
 
     template <class T>
     [[nodiscard]] T* GetComponent() const;

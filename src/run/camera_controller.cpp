@@ -13,21 +13,19 @@ constexpr float kZoomEaseRate = 5.0f;  // per second
 
 void CameraController::Awake() {
     Instance = SelfRefAs<CameraController>();
-    if (Cam)
-        if (auto* anim = Cam->Object().GetComponent<Animation>())
-            CamAnim = anim->SelfRefAs<Animation>();
+    if (auto* anim = Cam->Object().GetComponent<Animation>())
+        CamAnim = anim->SelfRefAs<Animation>();
     for (Light* light : GetWorld().FindObjectsOfType<Light>())
         if (!(CameraLightSource == light)) GetWorld().Destroy(light->Object());
 }
 
 void CameraController::Start() {
-    if (Target) StartOffset = GetTransform().Position() - Target->GetCameraPos();
+    StartOffset = GetTransform().Position() - Target->GetCameraPos();
     ZoomOutOffset = Vector3(0.0f);
-    if (Cam) ZoomDirection = -Cam->Forward();
+    ZoomDirection = -Cam->Forward();
 }
 
 void CameraController::FixedUpdate() {
-    if (!Target) return;
     const float h = GetWorld().Time().fixedDeltaTime;
     const Quaternion targetRotation = Target->GetTransform().Rotation();
     const Vector3 desired = Target->GetCameraPos() + targetRotation * StartOffset;
@@ -39,7 +37,7 @@ void CameraController::FixedUpdate() {
     const float y = std::min(current.y + h * YSpeed, desired.y);
     GetTransform().SetPosition(Vector3(x, y, z));
     CurrentZoomOffset = Lerp(CurrentZoomOffset, ZoomOutOffset, Clamp01(kZoomEaseRate * h));
-    if (Cam) Cam->SetLocalPosition(CurrentZoomOffset);
+    Cam->SetLocalPosition(CurrentZoomOffset);
     GetTransform().SetRotation(targetRotation);
 }
 

@@ -16,6 +16,7 @@ class CameraController : public Component {
   public:
     static inline Ref<CameraController> Instance;  // the live rig of the scene
 
+    // Target, CameraLightSource and Cam are required: content that leaves one out fails to load.
     Ref<PlayerController> Target;
     Ref<Light> CameraLightSource;   // the only light that survives the rig's creation
     Ref<Transform> Cam;             // the camera, a child of the rig

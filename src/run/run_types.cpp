@@ -79,7 +79,8 @@ void RegisterRunTypes() {
             .Field("LerpSpeed", &C::LerpSpeed)
             .Field("YSpeed", &C::YSpeed)
             .Field("RotateLerpSpeed", &C::RotateLerpSpeed)
-            .Call("FinalRotate", &C::FinalRotate);
+            .Call("FinalRotate", &C::FinalRotate)
+            .Required({"Target", "CameraLightSource", "Cam"});
     });
 
     // Track pieces.

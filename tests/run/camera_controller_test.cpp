@@ -19,6 +19,26 @@ class CameraRig : public RunScene {
     CameraController* camera = nullptr;
 };
 
+// The fields the rig cannot work without are checked when the scene loads, not at run time.
+TEST_F(CameraRig, ARigWithoutItsTargetIsALoadErrorNamingFileAndPath) {
+    const std::string path = WriteScene("rig_without_target.json", R"({"type": "Scene",
+        "objects": [{"template": "templates/camera_rig.json"}]})");
+    std::string error;
+    EXPECT_FALSE(world.LoadSceneNow(path, &error));
+    EXPECT_NE(error.find("templates/camera_rig.json: /object/components/0: missing required "
+                         "field 'Target' of CameraController"),
+              std::string::npos)
+        << error;
+    const std::string nulled = WriteScene("rig_null_target.json", R"({"type": "Scene",
+        "objects": [{"template": "templates/camera_rig.json",
+                     "components": {"CameraController": {"Target": null}}}]})");
+    EXPECT_FALSE(world.LoadSceneNow(nulled, &error));
+    EXPECT_NE(error.find("/objects/0/components/CameraController: missing required field "
+                         "'Target'"),
+              std::string::npos)
+        << error;
+}
+
 // The rig starts before the controller, so the controller's 50-box zoom is what the run opens on.
 TEST_F(CameraRig, OpensOnTheFiftyBoxZoom) {
     LoadRun();

@@ -15,7 +15,8 @@ float NextUnit(std::uint32_t& s) {
 }  // namespace
 
 void ParticleSystem::Awake() {
-    seed_ = 0x9E3779B9u ^ static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
+    // From the creation order, not the address, so a replay draws the same particles.
+    seed_ = 0x9E3779B9u ^ static_cast<std::uint32_t>(CreationOrder() * 0x85EBCA6Bu);
     if (seed_ == 0) seed_ = 1;
     if (playOnAwake) Play(false);
 }

@@ -411,4 +411,12 @@ std::shared_ptr<void> AssetDatabase::LoadWithLoader(const std::string& contentPa
     return asset;
 }
 
+void TypeRegistry::Unregistered(std::type_index type) {
+    const std::string message = std::string("type ") + type.name() +
+                                " is not registered with the type registry (a missing Register "
+                                "call)";
+    Log::Error(message);
+    throw std::logic_error(message);
+}
+
 }  // namespace sr

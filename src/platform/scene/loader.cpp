@@ -32,7 +32,10 @@ class TreeBuilder {
     SceneObject& Build(const Json& j, Transform* parent, ReadContext& ctx,
                        const std::string& pathPrefix);
 
-    void ApplyFields() {
+    // Sets the fields read so far. With `checkRequired` (a scene, whose instances are complete)
+    // every required field must have been given, by a template or an instance's overrides.
+    void ApplyFields(bool checkRequired = false) {
+        std::vector<std::pair<Component*, const PendingFields*>> last;  // per component
         for (auto& p : pending_) {
             p.ctx->SetSegments(p.jsonPath);
             const TypeInfo& type = p.component->Type();
@@ -44,6 +47,13 @@ class TreeBuilder {
                     p.ctx->Fail("unknown field '" + key + "' of " + type.name);
                 it->second(p.component, value, *p.ctx);
             }
+            if (!checkRequired || type.required.empty()) continue;
+            auto seen = std::find_if(last.begin(), last.end(),
+                                     [&](const auto& e) { return e.first == p.component; });
+            if (seen == last.end())
+                last.emplace_back(p.component, &p);
+            else
+                seen->second = &p;
         }
         // Checks see the finished file: every field of every object set. A component whose
         // fields were given twice (a template's, then an instance's override) is checked once.
@@ -54,6 +64,17 @@ class TreeBuilder {
             p.ctx->SetSegments(p.jsonPath);
             type.check(p.component, *p.ctx);
         }
+        for (auto& [component, where] : last)
+            for (const std::string& field : component->Type().required) {
+                bool given = false;
+                for (auto& p : pending_)
+                    given = given || (p.component == component && p.fields->contains(field) &&
+                                      !(*p.fields)[field].is_null());
+                if (given) continue;
+                where->ctx->SetSegments(where->jsonPath);
+                where->ctx->Fail("missing required field '" + field + "' of " +
+                                 component->Type().name);
+            }
         pending_.clear();
     }
 
@@ -329,6 +350,41 @@ std::vector<SceneObject*> GuardedBuild(World& world, Fn&& build) {
 
 }  // namespace
 
+std::string Template::RootName() const {
+    if (object.is_object() && object.contains("name") && object["name"].is_string())
+        return object["name"].get<std::string>();
+    return name;
+}
+
+std::vector<const TypeInfo*> Template::RootComponentTypes() const {
+    std::vector<const TypeInfo*> types;
+    if (!object.is_object() || !object.contains("components") || !object["components"].is_array())
+        return types;
+    for (const Json& c : object["components"])
+        if (c.is_object() && c.contains("type") && c["type"].is_string())
+            if (const TypeInfo* type = TypeRegistry::Get().Find(c["type"].get<std::string>()))
+                types.push_back(type);
+    return types;
+}
+
+const Json* Template::RootField(const TypeInfo& type, std::string_view field,
+                                std::vector<std::string>& path) const {
+    if (!object.is_object() || !object.contains("components") || !object["components"].is_array())
+        return nullptr;
+    const Json& list = object["components"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& c = list[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string() ||
+            TypeRegistry::Get().Find(c["type"].get<std::string>()) != &type)
+            continue;
+        auto it = c.find(std::string(field));
+        if (it == c.end()) return nullptr;
+        path = {"object", "components", std::to_string(i), std::string(field)};
+        return &*it;
+    }
+    return nullptr;
+}
+
 void ValidateTemplate(Template& tmpl, ReadContext& ctx) {
     if (tmpl.validated || !ctx.GetWorld()) return;
     // Checked here too: templates held by fields validate inside the validation of their holder.
@@ -421,7 +477,7 @@ bool World::LoadSceneNow(const std::string& scenePath, std::string* error) {
                 PathScope item(ctx, i);
                 r.push_back(&b.Build(objects[i], nullptr, ctx, ""));
             }
-            b.ApplyFields();
+            b.ApplyFields(true);
         });
     } catch (const ContentError& e) {
         if (error) *error = e.what();

@@ -6,57 +6,40 @@
 namespace sr {
 namespace {
 
-// The registered type of a template component entry, when it is a PooledBehaviour.
-const TypeInfo* PooledTypeOf(const Json& component) {
-    if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
-        return nullptr;
-    const TypeInfo* type = TypeRegistry::Get().Find(component["type"].get<std::string>());
-    if (!type || !type->makeComponent) return nullptr;
-    auto probe = type->makeComponent();
-    return dynamic_cast<PooledBehaviour*>(probe.get()) ? type : nullptr;
+// The type of the template root's pooled component (a PooledBehaviour), if any.
+const TypeInfo* PooledRootType(const Template& templateObject) {
+    for (const TypeInfo* type : templateObject.RootComponentTypes()) {
+        if (!type->makeComponent) continue;
+        auto probe = type->makeComponent();
+        if (dynamic_cast<PooledBehaviour*>(probe.get())) return type;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 PoolSettings ReadPoolSettings(const Template& templateObject) {
-    ReadContext ctx(templateObject.AssetPath(), nullptr);
-    PathScope object(ctx, "object");
-    const Json& root = templateObject.object;
+    const TypeInfo* type = PooledRootType(templateObject);
+    if (!type)
+        throw ContentError(templateObject.AssetPath(), "/object",
+                           "the template's root carries no pooled component");
+    auto probe = std::static_pointer_cast<PooledBehaviour>(type->makeComponent());
     PoolSettings settings;
-    settings.name = root.contains("name") && root["name"].is_string()
-                        ? root["name"].get<std::string>()
-                        : templateObject.name;
-    if (root.contains("components") && root["components"].is_array()) {
-        const Json& list = root["components"];
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const TypeInfo* type = PooledTypeOf(list[i]);
-            if (!type) continue;
-            auto probe = std::static_pointer_cast<PooledBehaviour>(
-                std::shared_ptr<Component>(type->makeComponent()));
-            settings.initialPoolSize = probe->initialPoolSize;
-            settings.OneTimeUse = probe->OneTimeUse;
-            PathScope components(ctx, "components");
-            PathScope item(ctx, i);
-            if (list[i].contains("initialPoolSize")) {
-                PathScope f(ctx, "initialPoolSize");
-                ReadValue(list[i]["initialPoolSize"], settings.initialPoolSize, ctx);
-            }
-            if (list[i].contains("OneTimeUse")) {
-                PathScope f(ctx, "OneTimeUse");
-                ReadValue(list[i]["OneTimeUse"], settings.OneTimeUse, ctx);
-            }
-            return settings;
-        }
-    }
-    ctx.Fail("the template's root carries no pooled component");
+    settings.name = templateObject.RootName();
+    settings.initialPoolSize = probe->initialPoolSize;
+    settings.OneTimeUse = probe->OneTimeUse;
+    templateObject.RootFieldValue(*type, "initialPoolSize", settings.initialPoolSize);
+    templateObject.RootFieldValue(*type, "OneTimeUse", settings.OneTimeUse);
+    return settings;
 }
 
 std::vector<std::shared_ptr<Component>> RootComponentProbes(const Template& templateObject) {
     std::vector<std::shared_ptr<Component>> probes;
-    const Json& root = templateObject.object;
-    if (!root.contains("components") || !root["components"].is_array()) return probes;
-    for (const Json& c : root["components"])
-        if (const TypeInfo* type = PooledTypeOf(c)) probes.push_back(type->makeComponent());
+    for (const TypeInfo* type : templateObject.RootComponentTypes()) {
+        if (!type->makeComponent) continue;
+        auto probe = type->makeComponent();
+        if (dynamic_cast<PooledBehaviour*>(probe.get())) probes.push_back(std::move(probe));
+    }
     return probes;
 }
 

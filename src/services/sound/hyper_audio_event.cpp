@@ -22,6 +22,7 @@ void ReadValue(const Json& j, HyperAudioEvent::ClipType& out, ReadContext& ctx) 
     }
     int v = 0;
     ReadValue(j, v, ctx);
+    if (v != 0 && v != 1) ctx.Fail("expected \"music\", \"sfx\", 0 or 1, not " + std::to_string(v));
     out = static_cast<HyperAudioEvent::ClipType>(v);
 }
 

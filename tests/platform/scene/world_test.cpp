@@ -99,6 +99,8 @@ static_assert(FrameHandlersOf<OnlyUpdates>() == kHandlesUpdate);
 static_assert(FrameHandlersOf<InheritsUpdate>() == (kHandlesUpdate | kHandlesFixedUpdate));
 
 TEST_F(WorldTest, EachFramePassReachesTheComponentsThatHandleItInOrder) {
+    TypeRegistry::Get().Register<OnlyUpdates>("OnlyUpdates");
+    TypeRegistry::Get().Register<InheritsUpdate>("InheritsUpdate");
     SceneObject& o = world.CreateObject("o");
     auto* updater = o.AddComponent<OnlyUpdates>();
     auto* both = o.AddComponent<InheritsUpdate>();
@@ -117,6 +119,12 @@ TEST_F(WorldTest, EachFramePassReachesTheComponentsThatHandleItInOrder) {
     EXPECT_EQ(both->steps, 3);
     EXPECT_EQ(updater->updates, 4);
     EXPECT_EQ(probe->updates, 4);
+// A component type nobody registered is a programming error that says so, not a nameless type.
+TEST_F(WorldTest, AddingAnUnregisteredComponentTypeFailsLoudly) {
+    struct NeverRegistered : Component {};
+    SceneObject& o = world.CreateObject("O");
+    EXPECT_THROW((void)o.AddComponent<NeverRegistered>(), std::logic_error);
+    EXPECT_TRUE(o.Components().empty());
 }
 
 TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndTheObjectIsInactiveAtOnce) {

@@ -84,6 +84,40 @@ TEST_F(SoundTest, UnknownClipTypeLogsAndPlaysNothing) {
     EXPECT_FLOAT_EQ(Audio::ChannelVolume(AudioChannel::Effects), 1.0f);
 }
 
+TEST(SoundEventContent, ClipTypeIsMusicOrSfxByNameOrNumber) {
+    struct Case {
+        const char* json;
+        bool ok;
+        HyperAudioEvent::ClipType type;
+    };
+    const Case cases[] = {{R"("music")", true, HyperAudioEvent::ClipType::music},
+                          {R"("sfx")", true, HyperAudioEvent::ClipType::sfx},
+                          {"0", true, HyperAudioEvent::ClipType::music},
+                          {"1", true, HyperAudioEvent::ClipType::sfx},
+                          {"2", false, {}},
+                          {"-1", false, {}},
+                          {R"("voice")", false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ReadContext ctx("sfx/a.json", nullptr);
+        PathScope scope(ctx, "clipType");
+        HyperAudioEvent::ClipType type = HyperAudioEvent::ClipType::sfx;
+        bool ok = true;
+        try {
+            ReadValue(Json::parse(c.json), type, ctx);
+        } catch (const ContentError& e) {
+            ok = false;
+            EXPECT_NE(std::string(e.what()).find("sfx/a.json: /clipType: expected"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(type, c.type);
+        }
+    }
+}
+
 TEST_F(SoundTest, FirstManagerSurvivesLoadsAndLaterCopiesRemoveThemselves) {
     Load(ManagerScene());
     HyperAudioManager* first = HyperAudioManager::Instance();

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "game/game_types.h"
+#include "platform/engine_types.h"
 #include "platform/java.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -37,6 +39,8 @@ JNIEnv& Vm() {
 class VibrationJvmTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        RegisterEngineTypes();
+        RegisterGameTypes();
         ASSERT_NE(&Vm(), nullptr) << "the Java VM did not start";
         ASSERT_TRUE(java::Bridge::Attached());
         TakeCalls();
