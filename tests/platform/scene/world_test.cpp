@@ -119,6 +119,8 @@ TEST_F(WorldTest, EachFramePassReachesTheComponentsThatHandleItInOrder) {
     EXPECT_EQ(both->steps, 3);
     EXPECT_EQ(updater->updates, 4);
     EXPECT_EQ(probe->updates, 4);
+}
+
 // A component type nobody registered is a programming error that says so, not a nameless type.
 TEST_F(WorldTest, AddingAnUnregisteredComponentTypeFailsLoudly) {
     struct NeverRegistered : Component {};
