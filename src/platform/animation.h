@@ -107,6 +107,8 @@ struct AnimatedProperty {
 };
 void RegisterAnimatedProperty(const std::string& name, AnimatedProperty property);
 [[nodiscard]] const AnimatedProperty* FindAnimatedProperty(std::string_view name);
+// Every property name a clip may animate, in name order (for error messages).
+[[nodiscard]] std::vector<std::string> AnimatedPropertyNames();
 
 void ReadValue(const Json& j, AnimationClip::Curve& c, ReadContext& ctx);
 void ReadValue(const Json& j, AnimationClip::Event& e, ReadContext& ctx);
