@@ -9,6 +9,7 @@
 #include "platform/command_line.h"
 #include "platform/prefs.h"
 #include "sim/play_session.h"
+#include "verb_arguments.h"
 
 namespace sr {
 namespace {
@@ -36,15 +37,8 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, 
                "a whole number that fits 32 bits")
         .Operands(scenes, 1);
     AddGameOptions(cl, play.game);
+    if (auto exit = ParseVerbArguments(cl, args, help, kName, kUsage, out, err)) return *exit;
     std::string error;
-    if (!cl.Parse(args, error)) {
-        err << kName << error << "\n";
-        return 2;
-    }
-    if (help) {
-        out << kUsage;
-        return 0;
-    }
     if (!cl.Given("--seed")) {
         err << kName << "missing --seed S\n";
         return 2;

@@ -13,6 +13,7 @@
 #include "sim/bot.h"
 #include "sim/level_run.h"
 #include "sim/play_session.h"
+#include "verb_arguments.h"
 
 namespace sr {
 namespace {
@@ -73,15 +74,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         .Operands(scenes, 1);
     AddFrameTimeOption(cl, play.dt);
     AddGameOptions(cl, play.game);
+    if (auto exit = ParseVerbArguments(cl, args, help, kName, kUsage, out, err)) return *exit;
     std::string error;
-    if (!cl.Parse(args, error)) {
-        err << kName << error << "\n";
-        return 2;
-    }
-    if (help) {
-        out << kUsage;
-        return 0;
-    }
     // Saved progress is only touched when a folder is named.
     if (play.game.dataDir) play.game.openPrefs = true;
     if (cl.Given("--level")) {

@@ -7,6 +7,7 @@
 #include "platform/command_line.h"
 #include "sim/bot.h"
 #include "sim/level_qa.h"
+#include "verb_arguments.h"
 
 namespace sr {
 namespace {
@@ -59,15 +60,8 @@ int RunQaCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         .Operands(scenes, 1);
     AddFrameTimeOption(cl, qa.dt);
     AddGameOptions(cl, qa.game);
+    if (auto exit = ParseVerbArguments(cl, args, help, kName, kUsage, out, err)) return *exit;
     std::string error;
-    if (!cl.Parse(args, error)) {
-        err << kName << error << "\n";
-        return 2;
-    }
-    if (help) {
-        out << kUsage;
-        return 0;
-    }
     if (!cl.Given("--seeds")) {
         err << kName << "missing --seeds A..B\n";
         return 2;
