@@ -71,34 +71,21 @@ const char* ProfileName(GlProfile profile) {
 class GlRendererTest : public testing::TestWithParam<GlProfile> {
   protected:
     void SetUp() override {
-        testing_env::UseOffscreenVideoUnlessChosen();
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
-        options.profile = GetParam();
-        window = Window::Open(options);
-        ASSERT_TRUE(window);
-        ASSERT_EQ(window->Profile(), GetParam());
-        renderer = GlRenderer::Create(window->Profile());
-        ASSERT_TRUE(renderer);
+        ASSERT_NO_FATAL_FAILURE(testing_env::OpenOffscreenGl(gl, kWidth, kHeight, GetParam()));
+        renderer = gl.renderer.get();
     }
-    void TearDown() override { renderer.reset(); }  // before its context goes
 
     Image Draw(const RenderFrame& frame) {
         renderer->Render(frame, kWidth, kHeight);
         return renderer->ReadPixels();
     }
 
-    // Set STACKRUN_RENDER_PNG_DIR to look at what the tests drew.
     static void Keep(const Image& image, const std::string& name) {
-        if (const char* dir = std::getenv("STACKRUN_RENDER_PNG_DIR"))
-            WritePng(std::string(dir) + "/" + name + ".png", image);
+        testing_env::KeepPng(image, name);
     }
 
-    std::unique_ptr<Window> window;
-    std::unique_ptr<GlRenderer> renderer;
+    testing_env::OffscreenGl gl;
+    GlRenderer* renderer = nullptr;
 };
 
 float Brightness(const Color& c) {
@@ -279,21 +266,13 @@ INSTANTIATE_TEST_SUITE_P(Profiles, GlRendererTest,
 
 // The same shaders under both version headers must give the same picture.
 TEST(GlRendererProfiles, CoreAndEsDrawTheSamePicture) {
-    testing_env::UseOffscreenVideoUnlessChosen();
     const DemoScene scene;
     std::vector<Image> images;
     for (GlProfile profile : {GlProfile::Core33, GlProfile::Es30}) {
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.profile = profile;
-        auto window = Window::Open(options);
-        ASSERT_TRUE(window);
-        auto renderer = GlRenderer::Create(window->Profile());
-        ASSERT_TRUE(renderer);
-        renderer->Render(scene.frame, kWidth, kHeight);
-        images.push_back(renderer->ReadPixels());
+        testing_env::OffscreenGl gl;
+        ASSERT_NO_FATAL_FAILURE(testing_env::OpenOffscreenGl(gl, kWidth, kHeight, profile));
+        gl.renderer->Render(scene.frame, kWidth, kHeight);
+        images.push_back(gl.renderer->ReadPixels());
     }
     ASSERT_EQ(images[0].rgba.size(), images[1].rgba.size());
     int worst = 0;

@@ -23,44 +23,30 @@ constexpr int kHeight = 480;
 class UiRenderTest : public testing::TestWithParam<GlProfile> {
   protected:
     void SetUp() override {
-        testing_env::UseOffscreenVideoUnlessChosen();
+        ASSERT_NO_FATAL_FAILURE(testing_env::OpenOffscreenGl(gl, kWidth, kHeight, GetParam()));
         RegisterEngineTypes();
         AssetDatabase::Get().SetContentRoot(std::string(STACKRUN_SOURCE_DIR) + "/content");
         AssetDatabase::Get().Clear();
         Prefs::OpenInMemory();
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.profile = GetParam();
-        window = Window::Open(options);
-        ASSERT_TRUE(window);
-        renderer = GlRenderer::Create(window->Profile());
-        ASSERT_TRUE(renderer);
         world.Input().screenWidth = kWidth;
         world.Input().screenHeight = kHeight;
     }
-    void TearDown() override { renderer.reset(); }
 
     Image Draw() {
         world.Frame(1.0f / 60.0f);
         RenderFrame frame;  // an empty 3D scene: the sky's pale clear colour
         frame.sky.top = frame.sky.bottom = Color(0.2f, 0.6f, 0.3f, 1.0f);
-        renderer->Render(frame, kWidth, kHeight);
+        gl.renderer->Render(frame, kWidth, kHeight);
         UiDrawList list;
         UiSystem::Of(world).BuildDrawList(list);
-        renderer->RenderUi(list);
-        Image image = renderer->ReadPixels();
-        if (const char* dir = std::getenv("STACKRUN_RENDER_PNG_DIR"))
-            WritePng(
-                std::string(dir) + "/ui_" + std::to_string(static_cast<int>(GetParam())) + ".png",
-                image);
+        gl.renderer->RenderUi(list);
+        Image image = gl.renderer->ReadPixels();
+        testing_env::KeepPng(image, "ui_" + std::to_string(static_cast<int>(GetParam())));
         return image;
     }
 
+    testing_env::OffscreenGl gl;
     World world;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<GlRenderer> renderer;
 };
 
 // Screen pixels are 1/4 of the 1080x1920 reference: the panel is 200x120 pixels in the middle.

@@ -19,19 +19,13 @@ constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
 TEST(AdOverlayRender, TheCardCoversTheGameAndCountsDownToTheReward) {
-    testing_env::UseOffscreenVideoUnlessChosen();
+    testing_env::OffscreenGl gl;
+    ASSERT_NO_FATAL_FAILURE(testing_env::OpenOffscreenGl(gl, kWidth, kHeight));
     RegisterEngineTypes();
     AssetDatabase::Get().SetContentRoot(std::string(STACKRUN_SOURCE_DIR) + "/content");
     AssetDatabase::Get().Clear();
     Prefs::OpenInMemory();
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.hidden = true;
-    auto window = Window::Open(options);
-    ASSERT_TRUE(window);
-    auto renderer = GlRenderer::Create(window->Profile());
-    ASSERT_TRUE(renderer);
+    GlRenderer* renderer = gl.renderer.get();
     World world;
     world.Input().screenWidth = kWidth;
     world.Input().screenHeight = kHeight;
@@ -54,8 +48,7 @@ TEST(AdOverlayRender, TheCardCoversTheGameAndCountsDownToTheReward) {
         UiSystem::Of(world).BuildDrawList(list);
         renderer->RenderUi(list);
         Image image = renderer->ReadPixels();
-        if (const char* dir = std::getenv("STACKRUN_RENDER_PNG_DIR"))
-            WritePng(std::string(dir) + "/ad_overlay_" + name + ".png", image);
+        testing_env::KeepPng(image, std::string("ad_overlay_") + name);
         return image;
     };
     Image playing = draw("playing");
