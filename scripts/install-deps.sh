@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the desktop game need.
+# Installs the Debian packages the build, the tests and the desktop game need; `--web` adds
+# those of the web build and its browser test (scripts/web.sh, scripts/web-test.sh).
 # Only what is missing is installed; nothing happens when everything is there.
 set -euo pipefail
 
@@ -12,6 +13,11 @@ packages=(
   libcpp-httplib-dev python3 default-jdk-headless
   clang-16 libclang-rt-16-dev libsystemd-dev dbus-daemon
 )
+if [ "${1:-}" = "--web" ]; then
+  # Debian's emscripten brings its own clang and binaryen; the headers the web build shares
+  # with the desktop come from the packages above. chromium runs the browser test.
+  packages+=(emscripten libgl-dev nodejs chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <algorithm>
-#include <coroutine>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,6 +21,7 @@
 #include <typeindex>
 #include <utility>
 #include <vector>
+#include "platform/compat/coroutine.h"
 
 #include "platform/handle.h"
 #include "platform/input.h"

@@ -181,12 +181,15 @@ Component* ResolveComponentRef(const Json& j, ReadContext& ctx, const std::type_
 void ReadRecord(const Json& j, ReadContext& ctx, const char* what,
                 std::initializer_list<std::pair<const char*, KeyReader>> keys) {
     if (!j.is_object()) ctx.Fail(std::string("expected ") + what + " object");
-    for (auto& [key, value] : j.items()) {
+    // Named values instead of a structured binding: lambdas capture those only from C++20
+    // compilers newer than the web toolchain's.
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();
         PathScope scope(ctx, key);
         auto it =
             std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return key == k.first; });
         if (it == keys.end()) ctx.Fail("unknown key '" + key + "'");
-        it->second(value);
+        it->second(item.value());
     }
 }
 
