@@ -58,6 +58,17 @@ class WebApp {
         return true;
     }
 
+    // A frame that throws stops the game with the reason on the page instead of leaving a
+    // frozen canvas and a bare exception pointer in the console.
+    void SafeTick() {
+        try {
+            Tick();
+        } catch (const std::exception& e) {
+            Fail(std::string("the game stopped: ") + e.what());
+        }
+    }
+
+  private:
     void Tick() {
         if (stage_ == Stage::WaitingForStorage) {
             if (storage_->GetState() == WebStorage::State::Loading) return;
@@ -114,7 +125,6 @@ class WebApp {
         if (frames_ % 30 == 1) sr_page_set("frames", std::to_string(frames_).c_str());
     }
 
-  private:
     bool Setup() {
         std::string error;
         if (hooks_.setup && !hooks_.setup(world_, error)) return Fail(error);
@@ -183,8 +193,8 @@ void RunWebApp(WebAppOptions options, WebAppHooks hooks) {
     static std::unique_ptr<WebApp> app;
     app = std::make_unique<WebApp>(std::move(options), std::move(hooks));
     if (!app->Start()) return;
-    emscripten_set_main_loop_arg([](void* self) { static_cast<WebApp*>(self)->Tick(); }, app.get(),
-                                 0, EM_FALSE);
+    emscripten_set_main_loop_arg([](void* self) { static_cast<WebApp*>(self)->SafeTick(); },
+                                 app.get(), 0, EM_FALSE);
 }
 
 }  // namespace sr
