@@ -1,13 +1,12 @@
-// The remote-configuration service over HTTP(S) with libcurl. Fetches run on the service's own
-// worker thread, so a slow or silent server never holds up a frame; the timeouts bound how long
-// a fetch can take, and the body is cut off as soon as it passes the size limit.
-#include <curl/curl.h>
-
+// The remote-configuration service over HTTP(S). Fetches run on the service's own worker
+// thread, so a slow or silent server never holds up a frame; the transfer itself is
+// http_download.h's.
 #include <limits>
 #include <mutex>
 
 #include "platform/log.h"
 #include "platform/remote_config.h"
+#include "platform/remote_config/http_download.h"
 #include "platform/worker_thread.h"
 
 namespace sr::remote {
@@ -59,54 +58,6 @@ std::string ForLog(const std::string& url) {
     return url.substr(0, url.find_first_of("?#"));
 }
 
-struct Body {
-    std::string text;
-    std::size_t limit = 0;
-    bool tooBig = false;
-};
-
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& body = *static_cast<Body*>(user);
-    std::size_t n = size * count;
-    // Content-Length can be absent or lie: the limit is checked on what actually arrives.
-    if (body.text.size() + n > body.limit) {
-        body.tooBig = true;
-        return 0;  // aborts the transfer
-    }
-    body.text.append(data, n);
-    return n;
-}
-
-// Fetches the document; the error is empty on success.
-std::string Download(const RemoteConfigSettings& s, std::string& out) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) return "libcurl could not start a transfer";
-    Body body;
-    body.limit = static_cast<std::size_t>(s.maxBytes);
-    CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, s.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeoutMs));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBytes));
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "stackrun-remote-config/1");
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    CURLcode rc = curl_easy_perform(h);
-    if (body.tooBig || rc == CURLE_FILESIZE_EXCEEDED)
-        return "the document is larger than " + std::to_string(s.maxBytes) + " bytes";
-    if (rc != CURLE_OK) return curl_easy_strerror(rc);
-    out = std::move(body.text);
-    return {};
-}
-
 class HttpRemoteConfig : public RemoteConfigService {
   public:
     explicit HttpRemoteConfig(const RemoteConfigSettings& settings)
@@ -117,13 +68,10 @@ class HttpRemoteConfig : public RemoteConfigService {
     std::shared_ptr<Task> CheckAndFixDependenciesAsync() override {
         auto task = std::make_shared<Task>();
         worker_.Post(0.0f, [task] {
-            static std::once_flag once;
-            static CURLcode init = CURLE_OK;
-            std::call_once(once, [] { init = curl_global_init(CURL_GLOBAL_DEFAULT); });
-            if (init == CURLE_OK)
+            if (std::string error = StartHttp(); error.empty())
                 task->Finish({TaskStatus::Completed, std::nullopt});
             else
-                task->Finish({TaskStatus::Faulted, std::string(curl_easy_strerror(init))});
+                task->Finish({TaskStatus::Faulted, error});
         });
         return task;
     }
