@@ -81,56 +81,74 @@ bool PlaySession::WaitForLevel(double maxSeconds) {
     return false;
 }
 
-RunReport PlaySession::Play(InputSource& input) {
-    World& world = *world_;
-    const double started = world.Time().time;
-    RunReport report;
-    RunWatch watch(world);
-    std::optional<RunTrace> trace;
-    if (options_.trace) trace.emplace(*options_.trace);
-    stepHook_->trace = trace ? &*trace : nullptr;
-    Trace::SetListener([&](std::string_view kind, const Trace::Fields& fields) {
-        watch.OnEvent(kind, fields);
-        if (trace) trace->Event(world, kind, fields);
+RunPlayer::RunPlayer(World& world, InputSource& input, double dt, std::ostream* record,
+                     RunTrace* trace)
+    : world_(world),
+      input_(input),
+      dt_(dt),
+      record_(record),
+      started_(world.Time().time),
+      watch_(world) {
+    Trace::SetListener([this, trace](std::string_view kind, const Trace::Fields& fields) {
+        watch_.OnEvent(kind, fields);
+        if (trace) trace->Event(world_, kind, fields);
     });
-    struct StopListening {
-        PlaySession::StepHook* hook;
-        ~StopListening() {
-            Trace::SetListener({});
-            hook->trace = nullptr;
-        }
-    } stop{stepHook_};
-    std::uint64_t frame = 0;
-    PointerPlayback playback;
-    const auto maxFrames = static_cast<std::uint64_t>(std::ceil(options_.maxSeconds / options_.dt));
-    for (; frame < maxFrames; ++frame) {
-        double time = static_cast<double>(frame) * options_.dt;
-        std::vector<InputRow> rows = input.Rows(world, frame, time);
-        playback.Apply(rows, world.Input());
-        if (options_.record)
-            for (const auto& row : rows) *options_.record << FormatInputRow(row) << "\n";
+}
 
-        world.Frame(static_cast<float>(options_.dt));
-        watch.AfterFrame(PlayerController::Instance.Get());
+RunPlayer::~RunPlayer() {
+    Trace::SetListener({});
+}
 
-        UIManager* ui = UIManager::Instance.Get();
-        if (ui && ui->IsWinPanelOpen) report.outcome = "win";
-        if (ui && ui->IsLosePanelOpen) report.outcome = "death";
-        if (report.outcome != "timeout") {
-            ++frame;
-            break;
-        }
-    }
-    watch.Fill(report);
+bool RunPlayer::Step() {
+    if (!running_) return false;
+    World& world = world_;
+    double time = static_cast<double>(frames_) * dt_;
+    std::vector<InputRow> rows = input_.Rows(world, frames_, time);
+    playback_.Apply(rows, world.Input());
+    if (record_)
+        for (const auto& row : rows) *record_ << FormatInputRow(row) << "\n";
+
+    world.Frame(static_cast<float>(dt_));
+    watch_.AfterFrame(PlayerController::Instance.Get());
+    ++frames_;
+
+    UIManager* ui = UIManager::Instance.Get();
+    if (ui && ui->IsWinPanelOpen) outcome_ = "win";
+    if (ui && ui->IsLosePanelOpen) outcome_ = "death";
+    running_ = outcome_ == "timeout";
+    return running_;
+}
+
+RunReport RunPlayer::Finish() const {
+    RunReport report;
+    report.outcome = outcome_;
+    watch_.Fill(report);
 
     UIManager* ui = UIManager::Instance.Get();
     for (const AudioPlay& play : Audio::Recorded()) ++report.sounds[play.clip];
     report.multiplier = report.outcome == "win" && ui ? ui->WinMultiplier : 0;
     report.runGems = ui ? ui->RoundCollectedGems : 0;
-    report.seconds = std::round((world.Time().time - started) * 1000.0) / 1000.0;
-    report.frames = frame;
+    report.seconds = std::round((world_.Time().time - started_) * 1000.0) / 1000.0;
+    report.frames = frames_;
     report.vibrations = Vibration::RecordedCount();
-    if (options_.record) options_.record->flush();
+    if (record_) record_->flush();
+    return report;
+}
+
+RunReport PlaySession::Play(InputSource& input) {
+    std::optional<RunTrace> trace;
+    if (options_.trace) trace.emplace(*options_.trace);
+    stepHook_->trace = trace ? &*trace : nullptr;
+    RunReport report;
+    {
+        RunPlayer player(*world_, input, options_.dt, options_.record, trace ? &*trace : nullptr);
+        const auto maxFrames =
+            static_cast<std::uint64_t>(std::ceil(options_.maxSeconds / options_.dt));
+        while (player.Frames() < maxFrames && player.Step()) {
+        }
+        report = player.Finish();
+    }
+    stepHook_->trace = nullptr;
     if (options_.trace) options_.trace->flush();
     return report;
 }

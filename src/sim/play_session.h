@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/game_setup.h"
+#include "platform/input_script.h"
 #include "platform/scene.h"
 #include "sim/bot.h"
 #include "sim/run_report.h"
@@ -27,6 +28,41 @@ struct PlayOptions {
     // Runs after the game is set up and before the scene loads, e.g. to put saved progress in
     // place that the scene's start-up reads.
     std::function<void()> prepare;
+};
+
+class RunTrace;
+
+// A run played one frame per call on a world whose level is up: the loop of PlaySession::Play
+// for callers that cannot block, like the web page's frame loop. While it lives it listens to
+// the game's trace events (one player at a time).
+class RunPlayer {
+  public:
+    RunPlayer(World& world, InputSource& input, double dt, std::ostream* record = nullptr,
+              RunTrace* trace = nullptr);
+    ~RunPlayer();
+    RunPlayer(const RunPlayer&) = delete;
+    RunPlayer& operator=(const RunPlayer&) = delete;
+
+    // Plays one frame at the fixed frame time; true while the run goes on, false once the win
+    // or lose panel has been asked for (and from then on, without playing).
+    bool Step();
+    // The run's report, its seconds counted from the player's start: complete once Step has
+    // returned false.
+    [[nodiscard]] RunReport Finish() const;
+
+    [[nodiscard]] std::uint64_t Frames() const { return frames_; }
+
+  private:
+    World& world_;
+    InputSource& input_;
+    double dt_;
+    std::ostream* record_;
+    double started_;
+    RunWatch watch_;
+    PointerPlayback playback_;
+    std::uint64_t frames_ = 0;
+    std::string outcome_ = "timeout";
+    bool running_ = true;
 };
 
 class PlaySession {
