@@ -10,7 +10,6 @@
 #include "platform/content.h"
 #include "platform/desktop/gl_renderer.h"
 #include "platform/desktop/scene_renderer.h"
-#include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/web/web_audio_device.h"
@@ -36,6 +35,8 @@ EM_JS(void, sr_page_status, (const char* text), {
 // clang-format on
 
 constexpr const char* kDefaultScene = "scenes/demo.json";
+// Scripted runs step frames for this long per browser frame.
+constexpr double kScriptedBudgetMs = 12.0;
 
 enum class Stage { WaitingForStorage, Running, Stopped };
 
@@ -49,12 +50,15 @@ class WebApp {
         if (!canvas_) return Fail("This browser cannot run the game: it has no WebGL 2.");
         renderer_ = GlRenderer::Create(GlProfile::Es30);
         if (!renderer_) return Fail("The game's renderer could not start (see the console).");
-        if (!options_.inputPath.empty()) {
-            std::string error;
-            script_ = InputScript::Load(options_.inputPath, error);
-            if (!script_) return Fail(error);
-        }
         storage_ = std::make_unique<WebStorage>(options_.dataDir);
+        canvas_->OnVisibilityChange([this](bool hidden) {
+            if (stage_ != Stage::Running) return;
+            try {
+                SetPaused(hidden);
+            } catch (const std::exception& e) {
+                Fail(std::string("the game stopped: ") + e.what());
+            }
+        });
         return true;
     }
 
@@ -78,36 +82,29 @@ class WebApp {
         if (stage_ != Stage::Running) return;
 
         InputState& input = world_.Input();
-        if (script_) {
-            // The recorded pointer replaces the canvas's, frame for frame, on the headless
-            // tool's screen size, so the run sees exactly the input it was recorded with.
-            InputState canvasInput;
+        if (options_.scripted) {
+            InputState canvasInput;  // sized, but the run keeps its own pointer and screen
             canvas_->PollInput(canvasInput);
         } else {
             canvas_->PollInput(input);
         }
-        if (canvas_->Hidden() != paused_) {
-            paused_ = canvas_->Hidden();
-            world_.ApplicationPause(paused_);
-            WebAudioDevice::SetPaused(paused_);
-            PersistSaves();
-        }
+        if (canvas_->Hidden() != paused_) SetPaused(canvas_->Hidden());
         const double now = emscripten_get_now();
         if (paused_) {
             lastMs_ = now;  // no catch-up burst on resume
             return;
         }
 
-        double dt = WebAppOptions::kFixedFrameSeconds;
-        if (script_) {
-            input.BeginFrame();
-            script_->Apply(static_cast<double>(frames_ + 1) * dt, input);
-        } else if (lastMs_) {
-            dt = (now - *lastMs_) / 1000.0;
+        if (options_.scripted) {
+            const auto dt = static_cast<float>(WebAppOptions::kFixedFrameSeconds);
+            do {
+                if (!Step(dt)) break;
+            } while (emscripten_get_now() - now < kScriptedBudgetMs);
+        } else {
+            Step(lastMs_ ? static_cast<float>((now - *lastMs_) / 1000.0)
+                         : static_cast<float>(WebAppOptions::kFixedFrameSeconds));
         }
         lastMs_ = now;
-
-        world_.Frame(static_cast<float>(dt));
         if (hooks_.afterFrame) hooks_.afterFrame(world_);
         sceneRenderer_.Build(world_, frame_);
         const glm::ivec2 size = canvas_->Size();
@@ -125,6 +122,17 @@ class WebApp {
         if (frames_ % 30 == 1) sr_page_set("frames", std::to_string(frames_).c_str());
     }
 
+    // The game pauses (and saves) the moment the page is hidden, the way a phone app does when
+    // it goes to the background.
+    void SetPaused(bool paused) {
+        if (paused == paused_) return;
+        paused_ = paused;
+        world_.ApplicationPause(paused_);
+        WebAudioDevice::SetPaused(paused_);
+        PersistSaves();
+        sr_page_set("paused", paused_ ? "true" : "false");
+    }
+
     bool Setup() {
         std::string error;
         if (hooks_.setup && !hooks_.setup(world_, error)) return Fail(error);
@@ -138,6 +146,12 @@ class WebApp {
         } else if (!world_.LoadSceneNow(kDefaultScene, &error)) {
             return Fail(error);
         }
+        return true;
+    }
+
+    bool Step(float dt) {
+        if (hooks_.step) return hooks_.step(world_, dt);
+        world_.Frame(dt);
         return true;
     }
 
@@ -161,7 +175,6 @@ class WebApp {
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<WebStorage> storage_;
-    std::optional<InputScript> script_;
     SceneRenderer sceneRenderer_;
     RenderFrame frame_;
     Stage stage_ = Stage::WaitingForStorage;

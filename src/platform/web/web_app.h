@@ -4,8 +4,10 @@
 // OpenGL ES 3.0 renderer as the desktop, and copies saved progress to the browser's store after
 // every save. A hidden page pauses the game and its sound.
 //
-// Scripted mode (an input file): the world is stepped at the desktop's fixed frame time and the
-// recorded pointer replaces the canvas's, so a recorded run plays as it does headless.
+// Scripted mode (a recorded run replayed by the app): the world is stepped at the fixed frame
+// time of the headless tool, the canvas's pointer and size are kept from it, and as many frames
+// are stepped per browser frame as fit in a few milliseconds, so a replay plays as it does
+// headless, only faster.
 //
 // What the page can read (Module.stackrun): `firstFrameMs` (page start to the first drawn
 // frame), `frames`, `error` (a message when the game cannot start), and `report` (set by the
@@ -24,7 +26,7 @@ struct WebAppOptions {
     std::string canvas = "#canvas";
     std::filesystem::path dataDir = "/data";  // kept in IndexedDB
     std::string scene;                        // empty: the build list's first scene
-    std::string inputPath;                    // recorded input to replay (scripted mode)
+    bool scripted = false;                    // fixed frame time, no live pointer
     static constexpr double kFixedFrameSeconds = 1.0 / 60.0;
 };
 
@@ -32,7 +34,11 @@ struct WebAppHooks {
     // Once the saved progress is readable: register types, open content and Prefs in dataDir.
     // False stops the game with `error` shown on the page.
     std::function<bool(World& world, std::string& error)> setup;
-    // After every frame's step, before drawing (the app's reports for scripted runs).
+    // Steps the world one frame of `dt` seconds, in place of World::Frame (a replay feeds its
+    // recorded input through here). False once it has nothing more to step in this browser
+    // frame.
+    std::function<bool(World& world, float dt)> step;
+    // After each browser frame's steps, before drawing (what the app shows the page).
     std::function<void(World& world)> afterFrame;
 };
 

@@ -158,7 +158,11 @@ EM_BOOL WebCanvas::OnMouse(int type, const EmscriptenMouseEvent* event, void* se
 
 EM_BOOL WebCanvas::OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event,
                                 void* self) {
-    static_cast<WebCanvas*>(self)->hidden_ = event->hidden != 0;
+    auto& canvas = *static_cast<WebCanvas*>(self);
+    const bool hidden = event->hidden != 0;
+    if (hidden == canvas.hidden_) return EM_FALSE;
+    canvas.hidden_ = hidden;
+    if (canvas.visibilityHandler_) canvas.visibilityHandler_(hidden);
     return EM_FALSE;
 }
 

@@ -10,6 +10,7 @@
 
 #include <emscripten/html5.h>
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
@@ -38,6 +39,11 @@ class WebCanvas {
     [[nodiscard]] glm::ivec2 Size() const { return size_; }
     // Whether the page is hidden (the game should pause).
     [[nodiscard]] bool Hidden() const { return hidden_; }
+    // Called as soon as the page is hidden or shown again: a hidden page gets no more frames,
+    // so the game has to hear it from the event itself.
+    void OnVisibilityChange(std::function<void(bool hidden)> handler) {
+        visibilityHandler_ = std::move(handler);
+    }
 
   private:
     WebCanvas() = default;
@@ -55,6 +61,7 @@ class WebCanvas {
     glm::ivec2 size_{1, 1};
     glm::dvec2 cssSize_{1.0, 1.0};
     bool hidden_ = false;
+    std::function<void(bool)> visibilityHandler_;
 
     std::vector<InputRow> pending_;     // pointer events since the last PollInput
     std::optional<glm::vec2> hover_;    // the mouse's latest position while no button is down
