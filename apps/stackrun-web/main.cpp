@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         sr::GameOptions game;
         game.contentRoot = "/content";
         game.dataDir = dataDir;
-        game.interactiveAds = player;  // a replay's ads are watched as headless ones are
+        game.interactive = player;  // a replay watches its ads as the headless tool does
         return sr::SetupGame(world, game, &error);
     };
     if (replay)

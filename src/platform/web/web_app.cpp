@@ -9,9 +9,9 @@
 
 #include "platform/content.h"
 #include "platform/desktop/gl_renderer.h"
-#include "platform/desktop/scene_renderer.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/render/scene_renderer.h"
 #include "platform/web/web_audio_device.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_storage.h"
