@@ -43,7 +43,7 @@ class Replay {
             player_.emplace(world, input_, sr::WebAppOptions::kFixedFrameSeconds);
         }
         if (reported_) {
-            world.Frame(dt);  // the run is over; the panels go on at one frame per browser frame
+            world.Frame(dt);  // the run is over and the page's pointer has the game again
             return false;
         }
         if (player_->Step()) return true;
@@ -51,6 +51,7 @@ class Replay {
         sr::Log::Info("replay: " + report);
         sr::PublishToPage("report", report);
         reported_ = true;
+        sr::ResumeLivePlay();  // the player plays on from the result panel
         return false;
     }
 

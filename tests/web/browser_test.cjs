@@ -214,7 +214,7 @@ test('a drag along a recorded finger path starts the run and steers the stack', 
   await open();
   await gameState((g) => g.running === false, 'a fresh level waits for the first touch');
   // The first seconds of the recorded run as real touches, from its first "down".
-  const path = recordedPath(5);
+  const path = recordedPath(10);
   assert.equal(path[0].phase, 'down');
   const client = await context.newCDPSession(page);
   const touch = (type, row) => client.send('Input.dispatchTouchEvent', {

@@ -62,6 +62,11 @@ class WebApp {
         return true;
     }
 
+    void ResumeLivePlay() {
+        options_.scripted = false;
+        lastMs_.reset();
+    }
+
     // A frame that throws stops the game with the reason on the page instead of leaving a
     // frozen canvas and a bare exception pointer in the console.
     void SafeTick() {
@@ -193,7 +198,17 @@ void ForwardLogToConsole() {
     });
 }
 
+// The one app of the page; the browser's loop and these calls reach it here.
+std::unique_ptr<WebApp>& TheApp() {
+    static std::unique_ptr<WebApp> app;
+    return app;
+}
+
 }  // namespace
+
+void ResumeLivePlay() {
+    if (TheApp()) TheApp()->ResumeLivePlay();
+}
 
 void PublishToPage(const std::string& key, const std::string& jsonText) {
     sr_page_set(key.c_str(), jsonText.c_str());
@@ -203,7 +218,7 @@ void RunWebApp(WebAppOptions options, WebAppHooks hooks) {
     ForwardLogToConsole();
     // The browser owns the loop from here: main() returns and the app, with its world, lives as
     // long as the page.
-    static std::unique_ptr<WebApp> app;
+    auto& app = TheApp();
     app = std::make_unique<WebApp>(std::move(options), std::move(hooks));
     if (!app->Start()) return;
     emscripten_set_main_loop_arg([](void* self) { static_cast<WebApp*>(self)->SafeTick(); },

@@ -45,6 +45,10 @@ struct WebAppHooks {
 // Makes the world and starts the loop, then returns; the browser runs it from then on.
 void RunWebApp(WebAppOptions options, WebAppHooks hooks);
 
+// Ends scripted mode: the page's pointer and real frame times take over (a replay has ended and
+// the player plays on).
+void ResumeLivePlay();
+
 // Sets Module.stackrun[key] on the page to the parsed JSON text.
 void PublishToPage(const std::string& key, const std::string& jsonText);
 
