@@ -64,7 +64,7 @@ bullet="$(bullet_source)"
 export NODE_PATH=/usr/share/nodejs
 cd "$root"
 cmake --preset web -B "$build" -DSTACKRUN_BULLET_SOURCE="$bullet" >/dev/null
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${STACKRUN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake --build "$build" --target stackrun -j"$jobs"
 
 site="$build/site"

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/compat/charconv.h"
+
 namespace sr {
 
 namespace text_parse_detail {
@@ -40,8 +42,7 @@ template <class Int>
         if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
             return std::nullopt;
     double v = 0.0;
-    auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    auto [end, ec] = compat::FromCharsDouble(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;
 }

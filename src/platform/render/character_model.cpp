@@ -10,7 +10,7 @@
 namespace sr {
 namespace {
 
-constexpr float kNominalHeight = 1.1f;
+[[maybe_unused]] constexpr float kNominalHeight = 1.1f;
 constexpr float kTau = 6.2831853f;
 
 constexpr Color kEye{0.10f, 0.08f, 0.12f, 1.0f};
