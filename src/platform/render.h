@@ -3,6 +3,7 @@
 // headless; the desktop backend (src/platform/desktop) draws it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,6 +110,18 @@ class Material : public Asset {
     [[nodiscard]] Color MainColor() const { return GetColor("_Color"); }
 };
 
+// A picture a camera draws into instead of the screen, for an interface image to show (the
+// shop's turning preview). The pixels live on the graphics card only: headless it is just its
+// size, and nothing draws into it unless an image on screen shows it.
+//     { "type": "RenderTexture", "width": 512, "height": 512 }
+class RenderTexture : public Asset {
+  public:
+    static constexpr int kMaxSize = 2048;
+    int width = 256;
+    int height = 256;
+    std::shared_ptr<void> rendererCache;  // owned by the desktop renderer
+};
+
 // --- components ------------------------------------------------------------------------------
 
 class MeshRenderer : public Component {
@@ -127,12 +140,26 @@ class MeshRenderer : public Component {
 // The character's body renderer: its mesh is swapped by the shop and its materials reordered.
 class SkinnedMeshRenderer : public MeshRenderer {};
 
+// The first enabled camera without a target texture draws the screen. A camera with a target
+// draws into that texture, and only while an interface image on screen shows it. Each camera
+// draws the objects whose layer is in its culling mask.
 class Camera : public Component {
   public:
+    enum class ClearFlags { Skybox, SolidColor };
+
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.1f;
     float farClip = 500.0f;
     Color backgroundColor{0.5f, 0.75f, 1.0f, 1.0f};
+    // Skybox: the scene's sky (or a gradient of the background colour) behind everything;
+    // SolidColor: the background colour alone, its alpha kept in a target texture.
+    ClearFlags clearFlags = ClearFlags::Skybox;
+    LayerMask cullingMask{0xFFFFFFFFu};  // the layers whose objects it draws
+    std::shared_ptr<RenderTexture> targetTexture;
+
+    [[nodiscard]] bool Draws(int layer) const {
+        return layer >= 0 && layer < 32 && cullingMask.Contains(layer);
+    }
 
     // Pixel position (origin bottom-left) of a world point, z = distance along the view.
     [[nodiscard]] Vector3 WorldToScreenPoint(const Vector3& world, int screenWidth,

@@ -4,7 +4,7 @@
 //
 // [SECTION] Assets       - Sprite (a texture or a region of one, optionally nine-sliced), Font
 // [SECTION] Layout       - Canvas, RectTransform, CanvasGroup
-// [SECTION] Graphics     - Graphic, Image (simple, sliced, filled), Text
+// [SECTION] Graphics     - Graphic, Image (simple, sliced, filled), RawImage, Text
 // [SECTION] Events       - pointer events, OperationBinding, Button, EventTrigger
 // [SECTION] Overlay      - immediate-mode labels drawn over everything (IOverlayDrawer)
 // [SECTION] UiSystem     - the per-world service: layout, event dispatch, hit tests, drawing
@@ -169,6 +169,14 @@ class UiImage : public Graphic {
 
   private:
     float fillAmount_ = 1.0f;
+};
+
+// Shows what a camera draws into a render texture (the shop's preview), stretched over its
+// rectangle. Headless it is laid out and hit-tested like any graphic; nothing draws the
+// texture unless an image like this one is on screen.
+class RawImage : public Graphic {
+  public:
+    std::shared_ptr<RenderTexture> texture;
 };
 
 enum class TextAnchor {

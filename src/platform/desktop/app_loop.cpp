@@ -75,6 +75,17 @@ bool WriteStats(const FrameStats& stats, const std::string& path, std::ostream& 
 
 }  // namespace
 
+void RenderTextureCameras(World& world, const UiDrawList& interface, SceneRenderer& scene,
+                          RenderFrame& scratch, GlRenderer& renderer) {
+    const auto shown = interface.Targets();
+    if (shown.empty()) return;
+    for (Camera* camera : SceneRenderer::TextureCameras(world)) {
+        if (std::find(shown.begin(), shown.end(), camera->targetTexture) == shown.end()) continue;
+        scene.Build(world, *camera, scratch);
+        renderer.RenderToTexture(scratch, camera->targetTexture);
+    }
+}
+
 double Quantile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
@@ -147,6 +158,7 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
 
     SceneRenderer sceneRenderer;
     RenderFrame frame;
+    RenderFrame textureFrame;
     UiDrawList interface;
     const double fixedDt = AppOptions::kFixedFrameSeconds;
     // Scripted runs count their frames from the first touch of the input file.
@@ -198,9 +210,11 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
         const Clock::time_point built = Clock::now();
         const glm::ivec2 size = window->DrawableSize();
         renderer->Render(frame, size.x, size.y);
-        // The interface over the scene, when the scene has one.
+        // The interface over the scene, when the scene has one, with the pictures of the
+        // cameras that draw for it (only those an image on screen shows).
         if (auto* ui = world.GetSystem<UiSystem>()) {
             ui->BuildDrawList(interface);
+            RenderTextureCameras(world, interface, sceneRenderer, textureFrame, *renderer);
             renderer->RenderUi(interface);
         }
         const bool finalFrame = index == lastFrame;

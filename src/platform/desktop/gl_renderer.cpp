@@ -7,6 +7,7 @@
 
 #include "platform/desktop/gl_shaders.h"
 #include "platform/log.h"
+#include "platform/render.h"
 
 namespace sr {
 namespace {
@@ -55,6 +56,7 @@ bool GlRenderer::Init(GlProfile profile) {
         return false;
     uiScreen_ = gl_.GetUniformLocation(ui_.id, "uScreen");
     uiTexture_ = gl_.GetUniformLocation(ui_.id, "uTexture");
+    uiTarget_ = gl_.GetUniformLocation(ui_.id, "uTarget");
     for (Program* p : {&toon_, &quad_, &color_})
         p->viewProjection = gl_.GetUniformLocation(p->id, "uViewProjection");
     toonTexture_ = gl_.GetUniformLocation(toon_.id, "uMainTex");
@@ -137,6 +139,7 @@ GlRenderer::~GlRenderer() {
         gl_.DeleteBuffers(1, &mesh.indexBuffer);
     }
     for (auto& [key, texture] : textures_) gl_.DeleteTextures(1, &texture.texture);
+    for (auto& [key, target] : targets_) Release(target);
     const GLuint buffers[] = {instanceBuffer_,    quadCornerBuffer_, quadInstanceBuffer_,
                               trailVertexBuffer_, trailIndexBuffer_, uiVertexBuffer_,
                               uiIndexBuffer_};
@@ -319,6 +322,59 @@ void GlRenderer::ReleaseStale() {
         if (it->second.texture != 0) gl_.DeleteTextures(1, &it->second.texture);
         it = textures_.erase(it);
     }
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (!it->second.source.expired()) {
+            ++it;
+            continue;
+        }
+        Release(it->second);
+        it = targets_.erase(it);
+    }
+}
+
+GlRenderer::GpuTarget* GlRenderer::TargetFor(const std::shared_ptr<const RenderTexture>& target) {
+    auto [it, inserted] = targets_.try_emplace(target.get());
+    GpuTarget& gpu = it->second;
+    const bool sameTexture = !inserted && !gpu.source.expired();
+    if (sameTexture && gpu.failed) return nullptr;
+    if (sameTexture && gpu.width == target->width && gpu.height == target->height) return &gpu;
+    Release(gpu);
+    gpu.source = target;
+    gpu.width = target->width;
+    gpu.height = target->height;
+    gl_.GenTextures(1, &gpu.color);
+    gl_.BindTexture(GL_TEXTURE_2D, gpu.color);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, gpu.width, gpu.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.GenRenderbuffers(1, &gpu.depth);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, gpu.depth);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, gpu.width, gpu.height);
+    gl_.GenFramebuffers(1, &gpu.framebuffer);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.color, 0);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu.depth);
+    const GLenum status = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("renderer: cannot draw into the render texture " + target->AssetPath() + " (" +
+                   std::to_string(gpu.width) + "x" + std::to_string(gpu.height) +
+                   "): framebuffer status " + std::to_string(status));
+        Release(gpu);
+        gpu.failed = true;
+        return nullptr;
+    }
+    return &gpu;
+}
+
+void GlRenderer::Release(GpuTarget& target) {
+    if (target.framebuffer != 0) gl_.DeleteFramebuffers(1, &target.framebuffer);
+    if (target.depth != 0) gl_.DeleteRenderbuffers(1, &target.depth);
+    if (target.color != 0) gl_.DeleteTextures(1, &target.color);
+    target.framebuffer = target.depth = target.color = 0;
 }
 
 void GlRenderer::Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data,
@@ -337,11 +393,30 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     stats_ = {};
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawFrame(frame, width_, height_);
+    if (frameCount_ % 120 == 0) ReleaseStale();
+    stats_.cachedMeshes = static_cast<int>(meshes_.size());
+    stats_.cachedTextures = static_cast<int>(textures_.size());
+}
+
+bool GlRenderer::RenderToTexture(const RenderFrame& frame,
+                                 const std::shared_ptr<const RenderTexture>& target) {
+    GpuTarget* gpu = target ? TargetFor(target) : nullptr;
+    if (!gpu) return false;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, gpu->framebuffer);
+    DrawFrame(frame, gpu->width, gpu->height);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.Viewport(0, 0, width_, height_);
+    return true;
+}
+
+void GlRenderer::DrawFrame(const RenderFrame& frame, int width, int height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Matrix4 viewProjection =
         ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera);
 
-    gl_.Viewport(0, 0, width_, height_);
+    gl_.Viewport(0, 0, width, height);
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LESS);
     gl_.DepthMask(GL_TRUE);
@@ -349,15 +424,23 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     gl_.Enable(GL_CULL_FACE);
     gl_.CullFace(GL_BACK);
     gl_.FrontFace(GL_CW);  // our meshes wind clockwise seen from the front
-    gl_.ClearColor(frame.sky.bottom.x, frame.sky.bottom.y, frame.sky.bottom.z, 1.0f);
+    if (frame.drawSky) {
+        gl_.ClearColor(frame.sky.bottom.x, frame.sky.bottom.y, frame.sky.bottom.z, 1.0f);
+    } else {
+        // Premultiplied, like everything blended over it below.
+        const Color& c = frame.background;
+        gl_.ClearColor(c.x * c.w, c.y * c.w, c.z * c.w, c.w);
+    }
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const size_t opaqueCount = PrepareMeshes(frame);
     DrawMeshes(frame, 0, opaqueCount, viewProjection);
-    DrawSky(frame, viewProjection);
+    if (frame.drawSky) DrawSky(frame, viewProjection);
 
     gl_.Enable(GL_BLEND);
-    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Colour blends by the source's alpha; alpha adds up, so a see-through background ends
+    // up holding premultiplied colour that the interface can lay over anything.
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
     gl_.Disable(GL_CULL_FACE);
 
@@ -384,9 +467,6 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     gl_.DepthMask(GL_TRUE);
     gl_.BindVertexArray(0);
     gl_.Flush();
-    if (frameCount_ % 120 == 0) ReleaseStale();
-    stats_.cachedMeshes = static_cast<int>(meshes_.size());
-    stats_.cachedTextures = static_cast<int>(textures_.size());
 }
 
 void GlRenderer::RenderUi(const UiDrawList& list) {
@@ -396,7 +476,6 @@ void GlRenderer::RenderUi(const UiDrawList& list) {
     gl_.Disable(GL_CULL_FACE);
     gl_.DepthMask(GL_FALSE);
     gl_.Enable(GL_BLEND);
-    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.UseProgram(ui_.id);
     // The list was laid out for its own screen size; scale it onto the drawable.
     const Vector4 screen(list.width > 0 ? list.width : width_,
@@ -411,7 +490,19 @@ void GlRenderer::RenderUi(const UiDrawList& list) {
            list.indices.size() * sizeof(uint32_t));
     for (const UiBatch& batch : list.batches) {
         if (batch.indexCount == 0) continue;
-        gl_.BindTexture(GL_TEXTURE_2D, UiTextureFor(batch.texture, batch.textureVersion));
+        if (batch.target) {
+            auto it = targets_.find(batch.target.get());
+            if (it == targets_.end() || it->second.color == 0 || it->second.source.expired())
+                continue;  // never drawn: nothing to show
+            gl_.BindTexture(GL_TEXTURE_2D, it->second.color);
+            gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl_.Uniform1f(uiTarget_, 1.0f);
+        } else {
+            gl_.BindTexture(GL_TEXTURE_2D, UiTextureFor(batch.texture, batch.textureVersion));
+            gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                  GL_ONE_MINUS_SRC_ALPHA);
+            gl_.Uniform1f(uiTarget_, 0.0f);
+        }
         gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                          Offset(batch.firstIndex * sizeof(uint32_t)));
         ++stats_.drawCalls;

@@ -3,7 +3,9 @@
 // meshes (far to near), trails and particles blended on top. Meshes and textures are uploaded on
 // first use and cached by the identity of their shared data; entries whose data has been released
 // are freed. Working buffers are kept between frames, so a steady frame allocates nothing.
-// RenderUi then draws the interface over the result in one pass, batch by batch.
+// RenderToTexture draws another camera's frame the same way into a framebuffer object whose
+// colour texture the interface can show. RenderUi then draws the interface over the result in
+// one pass, batch by batch.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,8 @@
 #include "platform/ui/ui_draw_list.h"
 
 namespace sr {
+
+class RenderTexture;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -38,8 +42,13 @@ class GlRenderer {
 
     // Draws the frame into the back buffer of the current context, `width` x `height` pixels.
     void Render(const RenderFrame& frame, int width, int height);
+    // Draws the frame into a render texture: its framebuffer is made on first use and made
+    // again when the size changes; the back buffer keeps what Render drew. False, logged once
+    // per texture, when the driver cannot make it. Call after Render, before RenderUi.
+    bool RenderToTexture(const RenderFrame& frame,
+                         const std::shared_ptr<const RenderTexture>& target);
     // Draws the interface over what Render drew (same size); the list's pixels are the
-    // back buffer's.
+    // back buffer's. A batch showing a render texture that was never drawn draws nothing.
     void RenderUi(const UiDrawList& list);
 
     // The back buffer as drawn by the last Render, top row first (call before swapping).
@@ -57,6 +66,12 @@ class GlRenderer {
         std::weak_ptr<const Image> source;
         GLuint texture = 0;
         std::uint64_t version = 0;
+    };
+    struct GpuTarget {
+        std::weak_ptr<const RenderTexture> source;
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        bool failed = false;  // the driver refused it; reported once
     };
     struct Program {
         GLuint id = 0;
@@ -79,6 +94,10 @@ class GlRenderer {
 
     GlRenderer() = default;
     bool Init(GlProfile profile);
+    // Clears the bound framebuffer and draws every pass of the frame into it.
+    void DrawFrame(const RenderFrame& frame, int width, int height);
+    GpuTarget* TargetFor(const std::shared_ptr<const RenderTexture>& target);
+    void Release(GpuTarget& target);
     GLuint BuildProgram(const char* vertexBody, const char* fragmentBody);
     const GpuMesh* MeshFor(const std::shared_ptr<const MeshData>& mesh);
     GLuint TextureFor(const std::shared_ptr<const Image>& image);
@@ -101,7 +120,7 @@ class GlRenderer {
     GlApi gl_;
     std::string versionHeader_;
     Program toon_, sky_, quad_, color_, ui_;
-    GLint uiScreen_ = -1, uiTexture_ = -1;
+    GLint uiScreen_ = -1, uiTexture_ = -1, uiTarget_ = -1;
     GLuint uiArray_ = 0, uiVertexBuffer_ = 0, uiIndexBuffer_ = 0;
     size_t uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
     GLint toonTexture_ = -1, toonToLight_ = -1, toonLightColor_ = -1;
@@ -117,6 +136,7 @@ class GlRenderer {
 
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     std::unordered_map<const Image*, GpuTexture> textures_;
+    std::unordered_map<const RenderTexture*, GpuTarget> targets_;
     uint64_t frameCount_ = 0;
 
     // Per-frame scratch, kept for its capacity.

@@ -147,10 +147,11 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec4 uScreen;  // width, height in pixels
+uniform float uTarget;  // 1: a render texture, whose first row is its bottom one
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vUv = aUv;
+    vUv = uTarget > 0.5 ? vec2(aUv.x, 1.0 - aUv.y) : aUv;
     vColor = aColor;
     gl_Position = vec4(aPosition / uScreen.xy * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -160,8 +161,12 @@ inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform float uTarget;  // 1: a render texture, whose colours are premultiplied by alpha
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+    vec4 tint = uTarget > 0.5 ? vec4(vColor.rgb * vColor.a, vColor.a) : vColor;
+    fragColor = texture(uTexture, vUv) * tint;
+}
 )";
 
 }  // namespace sr::shaders

@@ -83,6 +83,10 @@ struct RenderFrame {
     RenderCamera camera;
     DirectionalLight light;
     SkyGradient sky;
+    // Without the sky the picture starts from this colour, alpha included (a camera that
+    // draws into a texture for the interface can leave its background see-through).
+    bool drawSky = true;
+    Color background{0.0f, 0.0f, 0.0f, 0.0f};
     std::vector<DrawItem> items;
     std::vector<Particle> particles;
     std::vector<Trail> trails;

@@ -127,11 +127,37 @@ void RegisterRenderTypes() {
     });
     r.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     r.Inherit<SkinnedMeshRenderer, MeshRenderer>();
+    r.Register<RenderTexture>("RenderTexture", [](TypeBuilder<RenderTexture>& t) {
+        using Size = int RenderTexture::*;
+        for (const std::pair<const char*, Size>& size :
+             {std::pair<const char*, Size>{"width", &RenderTexture::width},
+              std::pair<const char*, Size>{"height", &RenderTexture::height}}) {
+            const Size member = size.second;
+            t.FieldFn(size.first, [member](RenderTexture& rt, const Json& j, ReadContext& ctx) {
+                ReadValue(j, rt.*member, ctx);
+                if (rt.*member < 1 || rt.*member > RenderTexture::kMaxSize)
+                    ctx.Fail("expected a size in 1.." + std::to_string(RenderTexture::kMaxSize) +
+                             " pixels");
+            });
+        }
+    });
     r.Register<Camera>("Camera", [](TypeBuilder<Camera>& t) {
         t.Field("fieldOfView", &Camera::fieldOfView)
             .Field("nearClip", &Camera::nearClip)
             .Field("farClip", &Camera::farClip)
-            .Field("backgroundColor", &Camera::backgroundColor);
+            .Field("backgroundColor", &Camera::backgroundColor)
+            .Field("targetTexture", &Camera::targetTexture)
+            .Field("cullingMask", &Camera::cullingMask);
+        t.FieldFn("clearFlags", [](Camera& c, const Json& j, ReadContext& ctx) {
+            std::string flags;
+            ReadValue(j, flags, ctx);
+            if (flags == "Skybox")
+                c.clearFlags = Camera::ClearFlags::Skybox;
+            else if (flags == "SolidColor")
+                c.clearFlags = Camera::ClearFlags::SolidColor;
+            else
+                ctx.Fail("expected \"Skybox\" or \"SolidColor\"");
+        });
     });
     r.Register<Light>("Light", [](TypeBuilder<Light>& t) {
         t.Field("color", &Light::color)

@@ -44,12 +44,9 @@ std::shared_ptr<const MeshData> SceneRenderer::MeshDataFor(Mesh& mesh) {
     return shared;
 }
 
-void SceneRenderer::Build(World& world, RenderFrame& frame) {
-    frame.Clear();
-
-    // One pass over the world for everything a frame draws.
-    Camera* camera = nullptr;
-    Light* light = nullptr;
+Camera* SceneRenderer::Gather(World& world) {
+    Camera* screen = nullptr;
+    light_ = nullptr;
     renderers_.clear();
     particleSystems_.clear();
     trails_.clear();
@@ -60,11 +57,37 @@ void SceneRenderer::Build(World& world, RenderFrame& frame) {
             particleSystems_.push_back(ps);
         else if (auto* trail = dynamic_cast<TrailRenderer*>(&c))
             trails_.push_back(trail);
-        else if (auto* cam = dynamic_cast<Camera*>(&c); cam && !camera && cam->IsActiveAndEnabled())
-            camera = cam;
-        else if (auto* l = dynamic_cast<Light*>(&c); l && !light && l->IsActiveAndEnabled())
-            light = l;
+        else if (auto* cam = dynamic_cast<Camera*>(&c);
+                 cam && !screen && !cam->targetTexture && cam->IsActiveAndEnabled())
+            screen = cam;
+        else if (auto* l = dynamic_cast<Light*>(&c); l && !light_ && l->IsActiveAndEnabled())
+            light_ = l;
     });
+    return screen;
+}
+
+void SceneRenderer::Build(World& world, RenderFrame& frame) {
+    Fill(world, Gather(world), frame);
+}
+
+void SceneRenderer::Build(World& world, const Camera& camera, RenderFrame& frame) {
+    Gather(world);
+    Fill(world, &camera, frame);
+}
+
+std::vector<Camera*> SceneRenderer::TextureCameras(World& world) {
+    std::vector<Camera*> cameras;
+    world.ForEachComponent([&](Component& c) {
+        if (auto* cam = dynamic_cast<Camera*>(&c);
+            cam && cam->targetTexture && cam->IsActiveAndEnabled())
+            cameras.push_back(cam);
+    });
+    return cameras;
+}
+
+void SceneRenderer::Fill(World& world, const Camera* camera, RenderFrame& frame) {
+    frame.Clear();
+    frame.drawSky = true;
     if (camera) {
         const Transform& t = camera->GetTransform();
         frame.camera.position = t.Position();
@@ -75,26 +98,30 @@ void SceneRenderer::Build(World& world, RenderFrame& frame) {
         // Without a sky material the camera's background fades to a pale horizon.
         frame.sky.top = camera->backgroundColor;
         frame.sky.bottom = glm::mix(camera->backgroundColor, Color(1.0f), 0.6f);
+        frame.drawSky = camera->clearFlags == Camera::ClearFlags::Skybox;
+        frame.background = camera->backgroundColor;
     }
 
-    if (const auto& sky = RenderSettings::Of(world).skybox) {
+    if (const auto& sky = RenderSettings::Of(world).skybox; sky && frame.drawSky) {
         frame.sky.top = sky->GetColor("_Color");
         frame.sky.bottom =
             sky->colors.contains("_SColor") ? sky->GetColor("_SColor") : frame.sky.top;
     }
 
     frame.light = DirectionalLight{};
-    if (light) {
-        frame.light.direction = light->GetTransform().Forward();
-        frame.light.color = light->color;
-        frame.light.intensity = light->intensity;
+    if (light_) {
+        frame.light.direction = light_->GetTransform().Forward();
+        frame.light.color = light_->color;
+        frame.light.intensity = light_->intensity;
     }
     if (!camera) return;
+    auto seen = [&](const Component& c) { return camera->Draws(c.Object().Layer()); };
 
     for (MeshRenderer* r : renderers_)
-        if (r->Enabled() && r->mesh) AddRenderer(world, *r, frame);
+        if (r->Enabled() && r->mesh && seen(*r)) AddRenderer(world, *r, frame);
 
-    for (ParticleSystem* ps : particleSystems_)
+    for (ParticleSystem* ps : particleSystems_) {
+        if (!seen(*ps)) continue;
         for (const ParticleSystem::Particle& p : ps->Particles()) {
             float life = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
             Color c = p.color;
@@ -102,9 +129,10 @@ void SceneRenderer::Build(World& world, RenderFrame& frame) {
             float size = p.size * (1.0f - 0.4f * life);
             if (c.w > 0.01f && size > 0.0f) frame.particles.push_back({p.position, size, c});
         }
+    }
 
     for (TrailRenderer* trail : trails_) {
-        if (!trail->Enabled()) continue;
+        if (!trail->Enabled() || !seen(*trail)) continue;
         const auto& points = trail->Points();
         trailPoints_.clear();
         // Head first: the emitter now, then the points from newest to oldest.

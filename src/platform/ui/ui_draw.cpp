@@ -338,6 +338,15 @@ void UiSystem::BuildOnce(UiDrawList& out) {
         Painter painter{out, e.matrix, half};
         if (auto* image = dynamic_cast<UiImage*>(e.graphic)) {
             DrawImage(painter, *image, e.rect, e.scale, color);
+        } else if (auto* raw = dynamic_cast<RawImage*>(e.graphic)) {
+            const UiRect& r = e.rect;
+            if (raw->texture && r.size.x > 0.0f && r.size.y > 0.0f) {
+                const Vector2 corners[4] = {
+                    painter.ToScreen(r.min), painter.ToScreen({r.Max().x, r.min.y}),
+                    painter.ToScreen(r.Max()), painter.ToScreen({r.min.x, r.Max().y})};
+                const Vector2 uvs[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+                out.AddQuad(raw->texture, corners, uvs, color);
+            }
         } else if (auto* text = dynamic_cast<Text*>(e.graphic)) {
             const std::shared_ptr<Font>& font = text->font ? text->font : e.canvas->defaultFont;
             if (font) {
@@ -381,7 +390,7 @@ void UiSystem::BuildOnce(UiDrawList& out) {
     std::vector<UiBatch> merged;
     for (const UiBatch& b : out.batches) {
         if (!merged.empty() && merged.back().texture == b.texture &&
-            merged.back().textureVersion == b.textureVersion &&
+            merged.back().textureVersion == b.textureVersion && merged.back().target == b.target &&
             merged.back().firstIndex + merged.back().indexCount == b.firstIndex)
             merged.back().indexCount += b.indexCount;
         else

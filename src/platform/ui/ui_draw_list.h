@@ -12,6 +12,8 @@
 
 namespace sr {
 
+class RenderTexture;
+
 struct UiVertex {
     Vector2 position{0.0f};  // screen pixels, origin bottom-left
     Vector2 uv{0.0f};        // texture coordinates, (0, 0) the top-left texel
@@ -23,6 +25,8 @@ struct UiBatch {
     std::uint64_t textureVersion = 0;      // a texture whose pixels change bumps its version
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
+    // Set instead of `texture`: a camera's picture, which lives on the graphics card only.
+    std::shared_ptr<const RenderTexture> target;
 };
 
 struct UiDrawList {
@@ -40,6 +44,11 @@ struct UiDrawList {
     // top-left with the matching texture coordinates.
     void AddQuad(const std::shared_ptr<const Image>& texture, std::uint64_t version,
                  const Vector2 corners[4], const Vector2 uvs[4], const Color& color);
+    // A quad showing a render texture; uvs as for images, (0, 0) its top-left.
+    void AddQuad(const std::shared_ptr<const RenderTexture>& target, const Vector2 corners[4],
+                 const Vector2 uvs[4], const Color& color);
+    // The render textures the list shows, each once, for the cameras that must draw them.
+    [[nodiscard]] std::vector<std::shared_ptr<const RenderTexture>> Targets() const;
     // Appends a triangle fan around corners[0].
     void AddFan(const std::shared_ptr<const Image>& texture, std::uint64_t version,
                 const std::vector<Vector2>& corners, const std::vector<Vector2>& uvs,
@@ -47,7 +56,8 @@ struct UiDrawList {
 
   private:
     void Extend(const std::shared_ptr<const Image>& texture, std::uint64_t version,
-                std::uint32_t indexCount);
+                std::uint32_t indexCount,
+                const std::shared_ptr<const RenderTexture>& target = nullptr);
 };
 
 }  // namespace sr

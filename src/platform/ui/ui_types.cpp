@@ -227,6 +227,10 @@ void RegisterUiTypes() {
                 image.SetFillAmount(f);
             });
     });
+    r.Register<RawImage>("RawImage", [](TypeBuilder<RawImage>& t) {
+        GraphicFields(t);
+        t.Field("texture", &RawImage::texture);
+    });
     r.Register<Text>("Text", [](TypeBuilder<Text>& t) {
         GraphicFields(t);
         t.Field("text", &Text::text)
