@@ -3,9 +3,11 @@
 
     scripts/config-server.py CharacterIndex=1            # then start the game
     scripts/config-server.py --port 8787 CharacterIndex=0 Other=text
+    scripts/config-server.py --port 0 CharacterIndex=1   # any free port, printed at start
 
-The game fetches http://127.0.0.1:8787/stackrun.json at start (content/settings/remote_config.json)
-and caches what it gets; the character rig changes at the next level load. Values that read as
+The game fetches http://127.0.0.1:8787/stackrun.json at start (content/settings/remote_config.json;
+`--remote-config URL` on either executable points it elsewhere, e.g. at another port) and caches
+what it gets; the character rig changes at the next level load. Values that read as
 integers, numbers or true/false are sent as such, anything else as text. Only 127.0.0.1 is served.
 """
 import argparse
@@ -47,7 +49,8 @@ def main():
             self.wfile.write(body)
 
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    print(f"config-server: serving {body.decode()} on http://127.0.0.1:{args.port}/", flush=True)
+    port = server.server_address[1]
+    print(f"config-server: serving {body.decode()} on http://127.0.0.1:{port}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -35,12 +35,15 @@ constexpr const char* kUsage =
     "  --data-dir DIR   saved progress to use (default: a fresh store in memory)\n"
     "\n"
     "usage: stackrun-sim play --level N [--levels K] [--bot greedy|center] [--data-dir DIR]\n"
+    "                         [--remote-config URL]\n"
     "  Plays the build as a player would: from the boot scene with \"CurrentLevel\" saved as N\n"
     "  (a saved seed is used), one run per level (bot default greedy), then on through the\n"
     "  result panel's way out: the next level after a win, the same level after a death, for\n"
     "  K runs in all (default 1). Prints one JSON line per run: level, scene, seed (null in a\n"
-    "  hand-made scene), theme, outcome, multiplier, seconds, gems, wallet and saved_level\n"
-    "  (the saved level after the way out).\n";
+    "  hand-made scene), theme, rig (the character rig the run used), outcome, multiplier,\n"
+    "  seconds, gems, wallet and saved_level (the saved level after the way out).\n"
+    "  --remote-config URL  fetches remote values from URL instead of the address in\n"
+    "                       content/settings/remote_config.json\n";
 
 constexpr const char* kName = "stackrun-sim play: ";
 

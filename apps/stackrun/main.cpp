@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
         sr::GameOptions game;
         if (options->contentDir) game.contentRoot = *options->contentDir;
         if (options->dataDir) game.dataDir = *options->dataDir;
+        game.remoteConfigUrl = options->remoteConfigUrl;
         game.interactive = true;
         if (!sr::SetupGame(world, game, &error)) {
             std::cerr << "stackrun: " << error << "\n";

@@ -4,6 +4,7 @@
 
 #include "game/game_types.h"
 #include "platform/ads.h"
+#include "platform/device.h"
 #include "platform/engine_types.h"
 #include "platform/notifications.h"
 #include "platform/physics.h"
@@ -37,17 +38,22 @@ bool AttachAds(World& world, const GameOptions& options, std::string* error) {
     return true;
 }
 
-// Our remote-configuration service over HTTP, when content names where to fetch from.
-bool InstallRemoteConfig(std::string* error) {
+// Our remote-configuration service over HTTP, when content or the command line names where to
+// fetch from; the command line's address wins over the content's.
+bool InstallRemoteConfig(const GameOptions& options, std::string* error) {
     constexpr const char* kSettings = "settings/remote_config.json";
-    if (!std::filesystem::exists(AssetDatabase::Get().Resolve(kSettings))) return true;
+    remote::RemoteConfigSettings settings;
+    const bool authored = std::filesystem::exists(AssetDatabase::Get().Resolve(kSettings));
+    if (!authored && !options.remoteConfigUrl) return true;
     try {
-        remote::RemoteConfig::Install(remote::MakeHttpRemoteConfig(
-            *AssetDatabase::Get().Load<remote::RemoteConfigSettings>(kSettings)));
+        if (authored)
+            settings = *AssetDatabase::Get().Load<remote::RemoteConfigSettings>(kSettings);
     } catch (const ContentError& e) {
         if (error) *error = e.what();
         return false;
     }
+    if (options.remoteConfigUrl) settings.url = *options.remoteConfigUrl;
+    remote::RemoteConfig::Install(remote::MakeHttpRemoteConfig(settings));
     return true;
 }
 
@@ -60,8 +66,15 @@ void AddGameOptions(CommandLine& commandLine, GameOptions& options) {
                    options.dataDir = v;
                    return std::nullopt;
                })
-        .Value("--content", [&options](const std::string& v) -> std::optional<std::string> {
-            options.contentRoot = v;
+        .Value("--content",
+               [&options](const std::string& v) -> std::optional<std::string> {
+                   options.contentRoot = v;
+                   return std::nullopt;
+               })
+        .Value("--remote-config", [&options](const std::string& v) -> std::optional<std::string> {
+            if (!IsOpenableUrl(v))
+                return CommandLine::MustBe("--remote-config", "an http:// or https:// address", v);
+            options.remoteConfigUrl = v;
             return std::nullopt;
         });
 }
@@ -79,7 +92,7 @@ bool SetupGame(World& world, const GameOptions& options, std::string* error) {
         Prefs::Open(options.dataDir ? *options.dataDir : Prefs::DefaultDataDir());
     AttachEngineServices(world);
     RenderSettings::Of(world);
-    if (!AttachAds(world, options, error) || !InstallRemoteConfig(error)) return false;
+    if (!AttachAds(world, options, error) || !InstallRemoteConfig(options, error)) return false;
     // The desktop game's reminders go to the desktop while it is in the background.
     if (options.interactive && options.openPrefs)
         notify::Notifications::Install(notify::MakeDesktopNotifications(

@@ -15,13 +15,17 @@ struct GameOptions {
     std::filesystem::path contentRoot;  // empty: $STACKRUN_CONTENT, else the source tree's content/
     std::optional<std::filesystem::path> dataDir;  // empty: the user data directory
     bool openPrefs = true;
+    // Where to fetch remote values from instead of the url of content/settings/remote_config.json
+    // (`--remote-config URL`), for trying a local server's overrides.
+    std::optional<std::string> remoteConfigUrl;
     // The desktop game: the player watches and closes shown ads, and reminders go to the
     // desktop's notification service. Otherwise (headless) the viewer of
     // content/settings/ad_networks.json watches ads and no reminders are shown.
     bool interactive = false;
 };
 
-// The headless tools' shared flags: `--content DIR` and `--data-dir DIR` into `options`.
+// The headless tools' shared flags: `--content DIR`, `--data-dir DIR` and `--remote-config URL`
+// into `options`.
 void AddGameOptions(CommandLine& commandLine, GameOptions& options);
 
 // `--dt SECONDS`, the fixed frame time of a headless run: one range for every verb. Longer

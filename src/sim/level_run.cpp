@@ -3,6 +3,7 @@
 #include "level/game_manager.h"
 #include "platform/audio.h"
 #include "platform/prefs.h"
+#include "run/player_controller.h"
 #include "services/vibration/vibration.h"
 #include "ui/ui_manager.h"
 
@@ -10,7 +11,17 @@ namespace sr {
 
 namespace {
 constexpr double kSceneWaitSeconds = 10.0;  // the boot card takes two
+
+int ActiveRig() {
+    PlayerController* player = PlayerController::Instance.Get();
+    if (!player) return -1;
+    for (std::size_t i = 0; i < player->PlayerCharacter.size(); ++i)
+        if (player->PlayerCharacter[i] &&
+            player->PlayerCharacter[i].Get() == player->PlayerObject.Get())
+            return static_cast<int>(i);
+    return -1;
 }
+}  // namespace
 
 nlohmann::ordered_json LevelRunReport::ToJson() const {
     nlohmann::ordered_json j;
@@ -18,6 +29,7 @@ nlohmann::ordered_json LevelRunReport::ToJson() const {
     j["scene"] = scene;
     j["seed"] = seed ? nlohmann::ordered_json(*seed) : nlohmann::ordered_json(nullptr);
     j["theme"] = theme;
+    j["rig"] = rig;
     j["outcome"] = run.outcome;
     j["multiplier"] = run.multiplier;
     j["seconds"] = run.seconds;
@@ -48,6 +60,7 @@ bool PlayLevels(const LevelRunOptions& options,
         report.theme = gm ? gm->currentSkyboxIndex : 0;
         auto bot = MakeBot(options.bot);
         report.run = session.Play(*bot);
+        report.rig = ActiveRig();
 
         // The ways out: next level after a win, the same level again otherwise.
         Audio::ClearRecorded();

@@ -25,6 +25,7 @@ struct LevelRunReport {
     int scene = 0;
     std::optional<int> seed;  // the generated track's seed; none in a hand-made scene
     int theme = 0;
+    int rig = -1;  // position of the character rig the run used in PlayerCharacter; -1: none
     RunReport run;
     int wallet = 0;      // saved "Gem" after the way out
     int savedLevel = 0;  // saved "CurrentLevel" after the way out

@@ -1,6 +1,7 @@
 #include "platform/desktop/app_options.h"
 
 #include "platform/command_line.h"
+#include "platform/device.h"
 #include "platform/text_parse.h"
 
 namespace sr {
@@ -36,6 +37,8 @@ const char* AppUsage() {
            "                      first scene of content/build.json, else scenes/demo.json\n"
            "  --data-dir DIR      folder of saved progress (default: the user data folder)\n"
            "  --content DIR       content folder (default: $STACKRUN_CONTENT or the source tree)\n"
+           "  --remote-config URL fetch remote values from URL instead of the one in\n"
+           "                      content/settings/remote_config.json\n"
            "  --size WxH          window size in pixels (default 540x960)\n"
            "  --fullscreen        start in fullscreen (F toggles)\n"
            "  --vsync             pace frames by the display instead of the game's frame rate\n"
@@ -62,6 +65,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         .Text("--screenshot", o.screenshotPath)
         .Text("--input", o.inputPath)
         .Text("--stats", o.statsPath)
+        .Value("--remote-config",
+               [&o](const std::string& v) -> std::optional<std::string> {
+                   if (!IsOpenableUrl(v))
+                       return CommandLine::MustBe("--remote-config",
+                                                  "an http:// or https:// address", v);
+                   o.remoteConfigUrl = v;
+                   return std::nullopt;
+               })
         .Value("--size",
                [&o](const std::string& v) -> std::optional<std::string> {
                    if (ParseSize(v, o.width, o.height)) return std::nullopt;

@@ -10,9 +10,10 @@
 namespace sr {
 
 struct AppOptions {
-    std::string scene;                      // empty: the build list's first scene
-    std::optional<std::string> dataDir;     // saved progress folder
-    std::optional<std::string> contentDir;  // content root
+    std::string scene;                           // empty: the build list's first scene
+    std::optional<std::string> dataDir;          // saved progress folder
+    std::optional<std::string> contentDir;       // content root
+    std::optional<std::string> remoteConfigUrl;  // remote values from here instead of content's
     bool vsync = false;
     bool fullscreen = false;
     int width = 540;  // portrait, like the phones the game is made for

@@ -97,6 +97,8 @@ TEST(LevelVerbs, BadArgumentsExitTwoWithOneLine) {
         {{"play", "--level", "0"}, "--level must be"},
         {{"play", "--levels", "2", "scenes/demo.json"}, "--levels goes with --level"},
         {{"play", "--level", "1", "scenes/demo.json"}, "no SCENE.json"},
+        {{"play", "--level", "1", "--remote-config", "file:///etc/passwd"},
+         "--remote-config must be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
