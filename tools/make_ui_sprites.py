@@ -16,8 +16,13 @@ is needed and the output is deterministic.
   star.png       a rounded five-pointed star
   glow.png       a soft radial glow, for behind rewards
   finger.png     the drag guide's finger marker
+  lock.png       a padlock, for locked shop items
+  frame.png      a rounded ring around a shop item, tinted to mark the selection (nine-slice 40)
+  gift.png / gift_open.png   a prize box closed and opened (lid up), in colour
+  video.png      a film-camera play mark, for the rewarded-video buttons
 
-Usage: tools/make_ui_sprites.py [output_dir]   (default: content/textures/ui in this repo)
+Usage: tools/make_ui_sprites.py [output_dir [name ...]]   (default: content/textures/ui in this
+repo, every sprite)
 """
 
 import math
@@ -230,6 +235,78 @@ def finger():
     return s
 
 
+def lock():
+    s = Sprite(128, 128)
+    # The shackle: an arch of a ring standing on the body.
+    def shackle(x, y):
+        if y > 62:
+            return 0.0
+        d = abs(circle(x, y, 64, 50, 26)) - 7
+        if y > 50:  # the straight legs below the arch's centre
+            d = min(abs(x - 38), abs(x - 90)) - 7
+        return smooth(d)
+    s.paint(shackle, WHITE)
+    s.paint(lambda x, y: smooth(rounded_box(x, y, 64, 84, 38, 30, 10)), WHITE)
+    # The keyhole, cut out.
+    def keyhole(x, y):
+        return smooth(min(circle(x, y, 64, 78, 7), rounded_box(x, y, 64, 90, 3.5, 10, 2)))
+    for i in range(len(s.px)):
+        x, y = i % s.w + 0.5, i // s.w + 0.5
+        s.px[i][3] *= 1.0 - keyhole(x, y)
+    return s
+
+
+def frame():
+    s = Sprite(128, 128)
+    s.paint(lambda x, y: smooth(abs(rounded_box(x, y, 64, 64, 58, 58, 36)) - 5), WHITE)
+    return s
+
+
+def gift(opened):
+    s = Sprite(160, 160)
+    red, dark, ribbon, ribbon_dark = (0.93, 0.24, 0.33, 1), (0.70, 0.13, 0.24, 1), (1.0, 0.84, 0.25, 1), (0.86, 0.62, 0.10, 1)
+    s.paint(lambda x, y: 0.3 * smooth(rounded_box(x, y, 80, 146, 60, 8, 8), 8.0), (0, 0, 0, 1))
+    # The box, its shaded lower half and the upright ribbon.
+    s.paint(lambda x, y: smooth(rounded_box(x, y, 80, 110, 54, 36, 8)), red)
+    s.paint(lambda x, y: smooth(rounded_box(x, y, 80, 128, 54, 18, 8)), dark)
+    s.paint(lambda x, y: smooth(rounded_box(x, y, 80, 110, 10, 36, 2)), ribbon_dark)
+    lid_y = 40 if opened else 68
+    tilt = -0.22 if opened else 0.0
+
+    def lid(x, y, hw, hh, colour_box):
+        # Rotated about the lid's centre when open.
+        cx, cy = 80, lid_y
+        dx, dy = x - cx, y - cy
+        rx = dx * math.cos(tilt) - dy * math.sin(tilt)
+        ry = dx * math.sin(tilt) + dy * math.cos(tilt)
+        return smooth(rounded_box(rx, ry, 0, 0, hw, hh, 6))
+
+    s.paint(lambda x, y: lid(x, y, 62, 13, None), (1.0, 0.36, 0.42, 1))
+    s.paint(lambda x, y: lid(x, y, 10, 13, None), ribbon)
+    # The bow on the lid: two loops.
+    bow_y = lid_y - 20
+    bx = 80 + (-6 if opened else 0)
+    for side in (-1, 1):
+        s.paint(lambda x, y, side=side: smooth(abs(circle(x, y, bx + side * 17, bow_y, 12)) - 5), ribbon)
+    s.paint(lambda x, y: smooth(circle(x, y, bx, bow_y + 4, 7)), ribbon_dark)
+    if opened:
+        s.paint(lambda x, y: 0.8 * smooth(rounded_box(x, y, 80, 76, 50, 4, 3), 2.0), (0.45, 0.05, 0.14, 1))
+    return s
+
+
+def video():
+    s = Sprite(128, 128)
+    s.paint(lambda x, y: smooth(rounded_box(x, y, 52, 64, 40, 30, 10)), WHITE)
+    s.paint(lambda x, y: smooth(polygon_distance(x, y, [(96, 64), (120, 44), (120, 84)]) - 3), WHITE)
+    # A play mark cut out of the camera's body.
+    def play(x, y):
+        return smooth(polygon_distance(x, y, [(42, 50), (42, 78), (64, 64)]) - 1)
+    for i in range(len(s.px)):
+        x, y = i % s.w + 0.5, i // s.w + 0.5
+        s.px[i][3] *= 1.0 - play(x, y)
+    return s
+
+
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content/textures/ui"
     out.mkdir(parents=True, exist_ok=True)
@@ -237,7 +314,12 @@ def main():
         "panel": panel(), "button": button(), "pill": pill(), "circle": disc(), "ring": ring(),
         "glow": glow(), "gem": gem(), "gear": gear(), "vibrate_on": vibrate(True),
         "vibrate_off": vibrate(False), "pointer": pointer(), "star": star(), "finger": finger(),
+        "lock": lock(), "frame": frame(), "gift": gift(False), "gift_open": gift(True),
+        "video": video(),
     }
+    only = sys.argv[2:]  # names to write, when only some changed
+    if only:
+        sprites = {k: v for k, v in sprites.items() if k in only}
     for name, sprite in sprites.items():
         sprite.save(out / f"{name}.png")
         print(f"wrote {out / name}.png")
