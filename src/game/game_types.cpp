@@ -15,6 +15,8 @@
 #include "services/service_set.h"
 #include "services/services_types.h"
 #include "shop/shop_types.h"
+#include "services/ads/quorvel_ad_manager.h"
+#include "ui/toast.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_types.h"
 
@@ -44,6 +46,12 @@ void RegisterGameTypes() {
     r.Of<UIManager>().executionOrder = kUIManagerOrder;
     r.Of<PlayerController>().executionOrder = kPlayerOrder;
     r.Of<GameManager>().executionOrder = kGameManagerOrder;
+
+    // The ad front tells the player through the interface's toast.
+    QuorvelAdManager::AdNotReadyNotice = [] {
+        if (Toast* toast = Toast::instance.Get(); toast && !toast->Object().IsDestroyed())
+            toast->SetData(ToastEnum::adNotReady);
+    };
 }
 
 }  // namespace sr

@@ -1,6 +1,7 @@
 // GameManager: start-up of the level scene, the theme and box skin, the haptic pulse, the level
 // advance and the quit time.
 #include "level/game_manager.h"
+#include "ui/setting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,9 +93,8 @@ void GameManager::NextSkyColor() {
 }
 
 void GameManager::Vibrate() {
-    // The switch is on exactly when stored as 1; absent reads as on.
-    if (Prefs::GetInt(keys::Setting::VibrationKey, 1) == 1)
-        Vibration::CreateOneShot(kPulseMilliseconds);
+    // The settings switch, as its component read it from "Vibrate" (absent reads as on).
+    if (Setting::IsVibrating) Vibration::CreateOneShot(kPulseMilliseconds);
 }
 
 void GameManager::LoadNextLevel() {

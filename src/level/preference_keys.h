@@ -12,6 +12,7 @@
 #include "services/remote/remote_integer.h"
 #include "shop/cube_upgrade.h"
 #include "shop/shop_menu.h"
+#include "ui/setting.h"
 #include "ui/ui_manager.h"
 
 namespace sr::keys {
@@ -45,7 +46,7 @@ inline constexpr std::string_view CurrentUpgradeKey = "GemUp";  // int, gem upgr
 }  // namespace GemUpgrade
 
 namespace Setting {
-inline constexpr std::string_view VibrationKey = "Vibrate";  // int, 1 = on, anything else off
+inline constexpr std::string_view VibrationKey = sr::Setting::VibrationKey;  // int, 1 on
 }  // namespace Setting
 
 // Keys whose owners declare no constant of their own.

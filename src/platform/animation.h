@@ -65,6 +65,23 @@ class Animation : public Component {
     std::string lastPlayed_;
 };
 
+// An authored curve of one float, for easing: keys [time, value] or [time, value, inTangent,
+// outTangent], in time order, joined by cubic Hermite segments (tangents default to 0, an ease
+// in and out). Before the first and after the last key it holds their values.
+//     "MoveCurve": [[0, 0], [1, 1]]
+class AnimationCurve {
+  public:
+    struct Key {
+        float time = 0.0f, value = 0.0f, inTangent = 0.0f, outTangent = 0.0f;
+    };
+    std::vector<Key> keys;
+
+    [[nodiscard]] float Evaluate(float t) const;
+    // A straight line from (0, 0) to (1, 1).
+    [[nodiscard]] static AnimationCurve Linear();
+};
+void ReadValue(const Json& j, AnimationCurve& out, ReadContext& ctx);
+
 // A state machine: named states, bool parameters, and transitions that fire when a parameter
 // has a value. A state played by name stays until a transition leaves it.
 //     { "type": "Animator", "entry": "Idle", "states": ["Idle", "Run", "Fall", "Dance_1"],

@@ -3,6 +3,6 @@
 
 namespace sr {
 
-void RegisterUITypes();  // the UI manager
+void RegisterUITypes();  // the UI manager, indicators, panels, toasts, settings and overlays
 
 }  // namespace sr

@@ -1,6 +1,7 @@
 // The game manager: the level number, the theme per twenty levels, the box skin, the offline
 // bonus, the vibration switch and the level advance through the build's scenes.
 #include "level/game_manager.h"
+#include "ui/setting.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,8 @@ TEST_F(GameManagerTest, VibratesOnlyWhileTheSwitchIsOn) {
         Vibration::ClearRecorded();
         Prefs::DeleteAll();
         if (c.stored >= 0) Prefs::SetInt(keys::Setting::VibrationKey, c.stored);
+        // The switch is read when a settings component is created, as in every level scene.
+        world.CreateObject("Settings").AddComponent<Setting>();
         manager.Vibrate();
         manager.Vibrate();
         ASSERT_EQ(Vibration::RecordedCount(), 2 * c.pulses);

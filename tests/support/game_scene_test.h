@@ -18,6 +18,7 @@
 #include "platform/scene.h"
 #include "services/pool/pool.h"
 #include "services/vibration/vibration.h"
+#include "ui/setting.h"
 
 namespace sr::test {
 
@@ -39,6 +40,8 @@ class GameSceneTest : public ::testing::Test {
         Vibration::ClearRecorded();
         Pool::InitPool(world);
         Physics::Attach(world);
+        // As a fresh install's settings read it in every level scene: vibration on.
+        Setting::IsVibrating = true;
     }
 
     // A scene file of the test's own, written beside its other temporary files. The process id

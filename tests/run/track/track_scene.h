@@ -31,6 +31,7 @@ class TrackScene : public GameSceneTest {
         scene << R"({"type": "Scene", "objects": [
             {"name": "Audio", "components": [{"type": "HyperAudioManager"}]},
             {"template": "templates/level_managers.json"},
+            {"name": "UIManager", "components": [{"type": "UIManager"}]},
             {"template": "templates/player.json"},
             {"template": "templates/camera_rig.json",
              "components": {"CameraController": {"Target": "Player"}}},

@@ -165,6 +165,7 @@ TEST_F(SoundTest, GemSoundPlaysWhileBoxSoundsAreThrottled) {
     Load(WriteScene("sound_run.json", R"({"type": "Scene", "objects": [
         {"name": "Audio", "components": [{"type": "HyperAudioManager"}]},
         {"template": "templates/level_managers.json"},
+            {"name": "UIManager", "components": [{"type": "UIManager"}]},
         {"template": "templates/player.json"},
         {"template": "templates/camera_rig.json",
          "components": {"CameraController": {"Target": "Player"}}},
