@@ -11,6 +11,7 @@
 #include "platform/prefs.h"
 #include "platform/remote_config.h"
 #include "platform/render.h"
+#include "ui/setting.h"
 
 namespace sr {
 
@@ -87,6 +88,9 @@ void AddFrameTimeOption(CommandLine& commandLine, double& seconds) {
 bool SetupGame(World& world, const GameOptions& options, std::string* error) {
     RegisterEngineTypes();
     RegisterGameTypes();
+    // Every game set up starts as a fresh process does: the vibration switch reads as off until
+    // a scene's settings component reads it from the store.
+    Setting::IsVibrating = false;
     AssetDatabase::Get().SetContentRoot(ResolveContentRoot(options));
     if (options.openPrefs)
         Prefs::Open(options.dataDir ? *options.dataDir : Prefs::DefaultDataDir());

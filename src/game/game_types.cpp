@@ -9,6 +9,7 @@
 
 #include "level/game_manager.h"
 #include "level/level_types.h"
+#include "platform/log.h"
 #include "run/camera_controller.h"
 #include "run/player_controller.h"
 #include "run/run_types.h"
@@ -47,10 +48,13 @@ void RegisterGameTypes() {
     r.Of<PlayerController>().executionOrder = kPlayerOrder;
     r.Of<GameManager>().executionOrder = kGameManagerOrder;
 
-    // The ad front tells the player through the interface's toast.
+    // The ad front tells the player through the interface's toast; a scene without one (a
+    // service test, a bare track) says it in the log as the front itself would.
     QuorvelAdManager::AdNotReadyNotice = [] {
         if (Toast* toast = Toast::instance.Get(); toast && !toast->Object().IsDestroyed())
             toast->SetData(ToastEnum::adNotReady);
+        else
+            Log::Info(">>> Toast adNotReady");
     };
 }
 

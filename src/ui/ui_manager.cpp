@@ -43,12 +43,9 @@ void UIManager::Start() {
 }
 
 void UIManager::Update() {
-    // A scene without an interface (a bare test track) starts on the first touch anywhere,
-    // and a touch on a result it has no panel for takes that result's way out.
-    const bool touched = GetWorld().Input().pointerDown;
-    if (!StartMenu && !HasStartedGames && touched) OnScreenTouch();
-    if (touched && IsWinPanelOpen && !winPanel) LoadNextLevel();
-    if (touched && IsLosePanelOpen && !LosePanel) RestartScene();
+    // A scene without a start menu (a bare test track) starts on the first touch anywhere; the
+    // result panels' ways out are their own buttons.
+    if (!StartMenu && !HasStartedGames && GetWorld().Input().pointerDown) OnScreenTouch();
 
     if (!FinishStep || FinishStep->Object().IsDestroyed()) return;
     // A track end under the character at the start counts as reached: a full bar.

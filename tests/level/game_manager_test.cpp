@@ -1,14 +1,15 @@
 // The game manager: the level number, the theme per twenty levels, the box skin, the offline
 // bonus, the vibration switch and the level advance through the build's scenes.
 #include "level/game_manager.h"
-#include "ui/setting.h"
 
 #include <gtest/gtest.h>
 
 #include "level/preference_keys.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 #include "support/game_scene_test.h"
+#include "ui/setting.h"
 #include "ui/ui_manager.h"
 
 namespace sr {
@@ -220,24 +221,44 @@ TEST_F(GameManagerTest, MovingOnAdvancesTheSavedLevelAndLoadsItsScene) {
     }
 }
 
-// Until the panels have their buttons, a touch on an open result panel takes its way out.
-TEST_F(GameManagerTest, ATouchOnAnOpenResultPanelMovesOnOrRestarts) {
+// The result panels' own buttons are the ways out; a touch anywhere else on them does nothing.
+TEST_F(GameManagerTest, TheResultPanelsButtonsMoveOnOrRestart) {
     const std::string empty = R"({"type": "Scene", "objects": []})";
-    world.SetBuildList({WriteScene("gm_boot2.json", empty), WriteScene("gm_a.json", empty),
-                        WriteScene("gm_b.json", empty), WriteScene("gm_c.json", empty)});
-    for (const bool won : {true, false}) {
-        SCOPED_TRACE(won);
+    const std::string level = R"({"type": "Scene", "objects": [
+        {"name": "GameManager", "components": [{"type": "GameManager"}]},
+        {"template": "templates/ui/level_ui.json", "name": "UI"}]})";
+    world.SetBuildList({WriteScene("gm_boot2.json", empty), WriteScene("gm_a.json", level),
+                        WriteScene("gm_b.json", level), WriteScene("gm_c.json", level)});
+    world.Input().screenWidth = 1080;
+    world.Input().screenHeight = 1920;
+    struct Case {
+        bool won;
+        const char* button;
+        int scene;
+    };
+    for (const Case c :
+         {Case{true, "UI/WinPanel/NextBtn", 3}, Case{false, "UI/LosePanel/RestartBtn", 2}}) {
+        SCOPED_TRACE(c.button);
         Prefs::SetInt(GameManager::CurrentLevelKey, 2);
         world.LoadScene(2);
         world.Frame(kFrame);
-        Start(Prepare());
         UIManager& ui = *UIManager::Instance;
-        ui.HasStartedGames = true;
-        (won ? ui.IsWinPanelOpen : ui.IsLosePanelOpen) = true;
-        Press(270.0f);
+        if (c.won)
+            ui.OpenWinPanel(2, 0.1f);
+        else
+            ui.OpenLosePanel();
+        Seconds(3.0f);
+        Press(20.0f, 20.0f);
         Release();
-        EXPECT_EQ(world.ActiveSceneIndex(), won ? 3 : 2);
-        EXPECT_EQ(Prefs::GetInt(GameManager::CurrentLevelKey), won ? 3 : 2);
+        world.Frame(kFrame);
+        EXPECT_EQ(world.ActiveSceneIndex(), 2);
+        auto at = UiSystem::Of(world).ScreenPointOf(c.button);
+        ASSERT_TRUE(at);
+        Press(at->x, at->y);
+        Release();
+        world.Frame(kFrame);
+        EXPECT_EQ(world.ActiveSceneIndex(), c.scene);
+        EXPECT_EQ(Prefs::GetInt(GameManager::CurrentLevelKey), c.scene);
     }
 }
 
