@@ -10,6 +10,4 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # Sanitized builds: leaks inside system libraries that live for the whole process are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
-# A test that fails is run again, up to three times, so a rare crash of the headless tool under
-# load (being chased) does not fail the run; a real fault still fails every time.
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:3 -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"

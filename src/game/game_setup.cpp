@@ -39,9 +39,37 @@ bool AttachAds(World& world, const GameOptions& options, std::string* error) {
     return true;
 }
 
+// The process-wide services the game installs (remote configuration, reminders) run threads of
+// their own. They go with the world that installed them, so their threads are joined before
+// `main` returns: a thread still running once the exit handlers start would be using libraries
+// (libcurl's TLS library above all) that those handlers are tearing down.
+class InstalledServices : public WorldSystem {
+  public:
+    ~InstalledServices() override {
+        if (remote_ && remote::RemoteConfig::Shared() == remote_)
+            remote::RemoteConfig::Install(nullptr);
+        if (notifications_ && &notify::Notifications::Service() == notifications_.get())
+            notify::Notifications::Install(nullptr);
+    }
+
+    void Install(std::shared_ptr<remote::RemoteConfigService> service) {
+        remote_ = service;
+        remote::RemoteConfig::Install(std::move(service));
+    }
+    void Install(std::shared_ptr<notify::NotificationService> service) {
+        notifications_ = service;
+        notify::Notifications::Install(std::move(service));
+    }
+
+  private:
+    std::shared_ptr<remote::RemoteConfigService> remote_;
+    std::shared_ptr<notify::NotificationService> notifications_;
+};
+
 // Our remote-configuration service over HTTP, when content or the command line names where to
 // fetch from; the command line's address wins over the content's.
-bool InstallRemoteConfig(const GameOptions& options, std::string* error) {
+bool InstallRemoteConfig(InstalledServices& services, const GameOptions& options,
+                         std::string* error) {
     constexpr const char* kSettings = "settings/remote_config.json";
     remote::RemoteConfigSettings settings;
     const bool authored = std::filesystem::exists(AssetDatabase::Get().Resolve(kSettings));
@@ -54,7 +82,7 @@ bool InstallRemoteConfig(const GameOptions& options, std::string* error) {
         return false;
     }
     if (options.remoteConfigUrl) settings.url = *options.remoteConfigUrl;
-    remote::RemoteConfig::Install(remote::MakeHttpRemoteConfig(settings));
+    services.Install(remote::MakeHttpRemoteConfig(settings));
     return true;
 }
 
@@ -96,10 +124,12 @@ bool SetupGame(World& world, const GameOptions& options, std::string* error) {
         Prefs::Open(options.dataDir ? *options.dataDir : Prefs::DefaultDataDir());
     AttachEngineServices(world);
     RenderSettings::Of(world);
-    if (!AttachAds(world, options, error) || !InstallRemoteConfig(options, error)) return false;
+    auto& services = world.AddSystem(std::make_unique<InstalledServices>());
+    if (!AttachAds(world, options, error) || !InstallRemoteConfig(services, options, error))
+        return false;
     // The desktop game's reminders go to the desktop while it is in the background.
     if (options.interactive && options.openPrefs)
-        notify::Notifications::Install(notify::MakeDesktopNotifications(
+        services.Install(notify::MakeDesktopNotifications(
             options.dataDir ? *options.dataDir : Prefs::DefaultDataDir()));
 
     std::filesystem::path buildFile = AssetDatabase::Get().Resolve("build.json");

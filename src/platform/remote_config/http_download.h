@@ -9,7 +9,8 @@
 
 namespace sr::remote {
 
-// Starts the HTTP library once per process; empty on success, else why it cannot.
+// Starts the HTTP library once per process, on the main thread; empty on success, else why it
+// cannot.
 [[nodiscard]] std::string StartHttp();
 
 // Fetches `settings.url` into `out`, blocking the calling (worker) thread: connect and total

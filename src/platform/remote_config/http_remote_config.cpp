@@ -60,15 +60,18 @@ std::string ForLog(const std::string& url) {
 
 class HttpRemoteConfig : public RemoteConfigService {
   public:
+    // The HTTP library and its TLS library are started here, on the thread that makes the
+    // service (the main thread), never on the worker: started there, they could still be
+    // starting when the program's exit handlers tear them down.
     explicit HttpRemoteConfig(const RemoteConfigSettings& settings)
-        : state_(std::make_shared<State>()) {
+        : startError_(StartHttp()), state_(std::make_shared<State>()) {
         state_->settings = settings;
     }
 
     std::shared_ptr<Task> CheckAndFixDependenciesAsync() override {
         auto task = std::make_shared<Task>();
-        worker_.Post(0.0f, [task] {
-            if (std::string error = StartHttp(); error.empty())
+        worker_.Post(0.0f, [task, error = startError_] {
+            if (error.empty())
                 task->Finish({TaskStatus::Completed, std::nullopt});
             else
                 task->Finish({TaskStatus::Faulted, error});
@@ -159,6 +162,7 @@ class HttpRemoteConfig : public RemoteConfigService {
         }
     };
 
+    std::string startError_;
     std::shared_ptr<State> state_;
     WorkerThread worker_;  // last: joined before the state goes
 };
