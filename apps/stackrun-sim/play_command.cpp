@@ -21,18 +21,25 @@ namespace {
 constexpr const char* kUsage =
     "usage: stackrun-sim play SCENE.json [--bot center|greedy | --input FILE] [--max-seconds S]\n"
     "                         [--dt SECONDS] [--data-dir DIR] [--content DIR] [--record FILE]\n"
-    "                         [--trace FILE]\n"
+    "                         [--trace FILE] [--after-run none|next|restart|double]\n"
     "  Loads SCENE.json (a file path, or a path under content/), presses the first touch and\n"
     "  plays until the win or lose panel is asked for, or S seconds of game time (default 120)\n"
     "  have passed, at a fixed frame time (default 1/60 s). Prints one JSON line: outcome\n"
     "  (win, death, timeout), multiplier, run_gems, boxes_collected, boxes_lost (wall, lava,\n"
-    "  finish), max_stack, seconds, frames, sounds (plays by clip), vibrations.\n"
+    "  finish), max_stack, seconds, frames, sounds (plays by clip), vibrations, gem_balance (the\n"
+    "  wallet as shown at the end) and gem_saved (the saved \"Gem\" at the end).\n"
     "  --bot center     never steers (the default)\n"
     "  --bot greedy     steers towards loose boxes and gems, away from walls and lava\n"
     "  --input FILE     replays rows 'time_seconds x_pixels y_pixels down|held|up'\n"
     "  --record FILE    writes the run's input in that format\n"
     "  --trace FILE     writes one JSON line per fixed step and one per game event\n"
     "  --data-dir DIR   saved progress to use (default: a fresh store in memory)\n"
+    "  --after-run WHAT what the bot taps on the result panel, by the controls' paths:\n"
+    "                   none (default): nothing, the report is taken as the panel opens;\n"
+    "                   next: the win panel's next (or prize) button, the lose panel's skip;\n"
+    "                   restart: the lose panel's restart; double: the win panel's double\n"
+    "                   reward, watched through, then next. It waits for the panel's gems\n"
+    "                   and videos before each tap.\n"
     "\n"
     "usage: stackrun-sim play --level N [--levels K] [--bot greedy|center] [--data-dir DIR]\n"
     "                         [--remote-config URL]\n"
@@ -53,6 +60,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     PlayOptions play;
     play.game.openPrefs = false;
     std::string bot = "center";
+    std::string afterRun = "none";
     std::optional<std::string> inputFile, recordFile, traceFile;
     std::vector<std::string> scenes;
     bool help = false;
@@ -63,6 +71,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         .Text("--input", inputFile)
         .Text("--record", recordFile)
         .Text("--trace", traceFile)
+        .Choice("--after-run", afterRun, AfterRunNames(), "result panel choice")
         .Value("--max-seconds",
                [&play](const std::string& v) -> std::optional<std::string> {
                    auto s = ParseNumber(v);
@@ -82,10 +91,10 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // Saved progress is only touched when a folder is named.
     if (play.game.dataDir) play.game.openPrefs = true;
     if (cl.Given("--level")) {
-        if (!scenes.empty() || inputFile || recordFile || traceFile) {
+        if (!scenes.empty() || inputFile || recordFile || traceFile || cl.Given("--after-run")) {
             err << kName
-                << "--level plays the build with a bot: no SCENE.json, --input, --record or "
-                   "--trace\n";
+                << "--level plays the build with a bot: no SCENE.json, --input, --record, "
+                   "--trace or --after-run\n";
             return 2;
         }
         LevelRunOptions run;
@@ -117,6 +126,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return 2;
     }
     play.scene = scenes.front();
+    play.afterRun = *AfterRunNamed(afterRun);
 
     std::unique_ptr<InputSource> source;
     if (inputFile) {

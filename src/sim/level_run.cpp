@@ -5,6 +5,7 @@
 #include "platform/prefs.h"
 #include "run/player_controller.h"
 #include "services/vibration/vibration.h"
+#include "sim/result_panel.h"
 #include "ui/ui_manager.h"
 
 namespace sr {
@@ -62,16 +63,17 @@ bool PlayLevels(const LevelRunOptions& options,
         report.run = session.Play(*bot);
         report.rig = ActiveRig();
 
-        // The ways out: next level after a win, the same level again otherwise.
+        // The ways out, tapped on the panels: next level after a win, the same level again
+        // otherwise (a run out of time has no panel and is played again too).
         Audio::ClearRecorded();
         Vibration::ClearRecorded();
-        if (UIManager* ui = UIManager::Instance.Get()) {
-            if (report.run.outcome == "win")
-                ui->LoadNextLevel();
-            else
-                ui->RestartScene();
+        if (report.run.outcome == "timeout") {
+            if (UIManager* ui = UIManager::Instance.Get()) ui->RestartScene();
+            world.Frame(static_cast<float>(options.play.dt));  // the load happens at frame start
+        } else {
+            PlayResultPanel(world, report.run.outcome == "win" ? AfterRun::Next : AfterRun::Restart,
+                            options.play.dt, report.run);
         }
-        world.Frame(static_cast<float>(options.play.dt));  // the load happens at frame start
         report.wallet = Prefs::GetInt(UIManager::GEMKEY, 0);
         report.savedLevel = Prefs::GetInt(GameManager::CurrentLevelKey, 0);
         line(report);

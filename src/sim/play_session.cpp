@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/trace.h"
+#include "platform/ui.h"
 #include "run/player_controller.h"
 #include "services/vibration/vibration.h"
 #include "sim/run_trace.h"
@@ -104,7 +105,9 @@ bool RunPlayer::Step() {
     World& world = world_;
     double time = static_cast<double>(frames_) * dt_;
     std::vector<InputRow> rows = input_.Rows(world, frames_, time);
-    playback_.Apply(rows, world.Input());
+    playback_.Apply(rows, world.Input(), [&world](const std::string& path) {
+        return UiSystem::Of(world).ScreenPointOf(path);
+    });
     if (record_)
         for (const auto& row : rows) *record_ << FormatInputRow(row) << "\n";
 
@@ -131,6 +134,7 @@ RunReport RunPlayer::Finish() const {
     report.seconds = std::round((world_.Time().time - started_) * 1000.0) / 1000.0;
     report.frames = frames_;
     report.vibrations = Vibration::RecordedCount();
+    FillWallet(report);
     if (record_) record_->flush();
     return report;
 }
@@ -149,6 +153,7 @@ RunReport PlaySession::Play(InputSource& input) {
         report = player.Finish();
     }
     stepHook_->trace = nullptr;
+    PlayResultPanel(*world_, options_.afterRun, options_.dt, report);
     if (options_.trace) options_.trace->flush();
     return report;
 }

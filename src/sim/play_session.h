@@ -14,6 +14,7 @@
 #include "platform/input_script.h"
 #include "platform/scene.h"
 #include "sim/bot.h"
+#include "sim/result_panel.h"
 #include "sim/run_report.h"
 
 namespace sr {
@@ -23,8 +24,9 @@ struct PlayOptions {
     GameOptions game;   // openPrefs false: a fresh preference store in memory
     double dt = 1.0 / 60.0;
     double maxSeconds = 120.0;
-    std::ostream* record = nullptr;  // the run's input rows, in the input-file format
-    std::ostream* trace = nullptr;   // the state trace (see RunTrace)
+    std::ostream* record = nullptr;      // the run's input rows, in the input-file format
+    std::ostream* trace = nullptr;       // the state trace (see RunTrace)
+    AfterRun afterRun = AfterRun::None;  // what the bot does on the result panel
     // Runs after the game is set up and before the scene loads, e.g. to put saved progress in
     // place that the scene's start-up reads.
     std::function<void()> prepare;
@@ -83,8 +85,9 @@ class PlaySession {
     // false when none is after `maxSeconds` of game time.
     [[nodiscard]] bool WaitForLevel(double maxSeconds);
 
-    // Plays the run of the loaded level to its end with `input` moving the finger; the report's
-    // seconds count from the call.
+    // Plays the run of the loaded level to its end with `input` moving the finger, then its
+    // result panel as `afterRun` says; the report's seconds and frames are the run's, counted
+    // from the call.
     RunReport Play(InputSource& input);
 
     [[nodiscard]] World& GetWorld() { return *world_; }

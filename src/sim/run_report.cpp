@@ -19,6 +19,8 @@ nlohmann::ordered_json RunReport::ToJson() const {
     j["frames"] = frames;
     j["sounds"] = sounds;
     j["vibrations"] = vibrations;
+    j["gem_balance"] = gemBalance;
+    j["gem_saved"] = gemSaved;
     return j;
 }
 

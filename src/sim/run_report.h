@@ -29,7 +29,9 @@ struct RunReport {
     std::uint64_t frames = 0;
     std::map<std::string, int> sounds;  // plays by clip name
     int vibrations = 0;
-    std::string cause;  // on a death: what took the last box, "wall" or "lava"
+    std::string cause;   // on a death: what took the last box, "wall" or "lava"
+    int gemBalance = 0;  // the wallet's balance as shown at the end
+    int gemSaved = 0;    // the saved "Gem" at the end
 
     // The report line's fields, in their documented order.
     [[nodiscard]] nlohmann::ordered_json ToJson() const;

@@ -101,6 +101,17 @@ TEST(PlaySession, InputFileSteersLikeAFinger) {
     EXPECT_DOUBLE_EQ(r.seconds, 3.0);
 }
 
+TEST(PlaySession, AClickRowTapsTheControlAtItsPath) {
+    // The start menu's tap area starts the run, as a player's tap on it would.
+    std::string error;
+    auto script = InputScript::Parse("0.2 click UI/StartMenu/TapArea\n", "input", error);
+    ASSERT_TRUE(script) << error;
+    RecordedInput input(script->Rows(), 1.0 / 60.0);
+    RunReport r = Play(Demo(60.0), input);
+    EXPECT_NE(r.outcome, "timeout") << r.ToJson().dump();
+    EXPECT_GT(r.boxesCollected, 0);
+}
+
 TEST(PlaySession, SceneWithoutAPlayerIsAnErrorNamingIt) {
     std::string path = ::testing::TempDir() + "play_session_no_player.json";
     { std::ofstream(path) << R"({"type": "Scene", "objects": [{"name": "A"}]})"; }

@@ -97,6 +97,7 @@ TEST(LevelVerbs, BadArgumentsExitTwoWithOneLine) {
         {{"play", "--level", "0"}, "--level must be"},
         {{"play", "--levels", "2", "scenes/demo.json"}, "--levels goes with --level"},
         {{"play", "--level", "1", "scenes/demo.json"}, "no SCENE.json"},
+        {{"play", "--level", "1", "--after-run", "double"}, "--after-run"},
         {{"play", "--level", "1", "--remote-config", "file:///etc/passwd"},
          "--remote-config must be"},
     };

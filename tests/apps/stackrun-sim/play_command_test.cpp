@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadDt", {"DEMO", "--dt", "0"}, "--dt must be"},
         BadCase{"BadMaxSeconds", {"DEMO", "--max-seconds", "soon"}, "--max-seconds must be"},
         BadCase{"BotAndInput", {"DEMO", "--bot", "greedy", "--input", "x.txt"}, "exclude"},
+        BadCase{"UnknownAfterRun", {"DEMO", "--after-run", "later"}, "later"},
         BadCase{"MissingInputFile",
                 {"DEMO", "--input", "/nonexistent/run.txt"},
                 "/nonexistent/run.txt: cannot read"},
