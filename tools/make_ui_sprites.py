@@ -18,6 +18,8 @@ is needed and the output is deterministic.
   finger.png     the drag guide's finger marker
   lock.png       a padlock, for locked shop items
   frame.png      a rounded ring around a shop item, tinted to mark the selection (nine-slice 40)
+  frame_off.png  the same ring, thin and faint, around the items not selected
+  button_on.png / button_off.png   the button in colour: green (available) and grey (not)
   gift.png / gift_open.png   a prize box closed and opened (lid up), in colour
   video.png      a film-camera play mark, for the rewarded-video buttons
 
@@ -119,11 +121,11 @@ def panel():
     return s
 
 
-def button():
+def button(face=WHITE, lip=(0.62, 0.62, 0.66, 1)):
     s = Sprite(128, 128)
     # The lip: a darker copy of the shape showing below the face.
-    s.paint(lambda x, y: smooth(rounded_box(x, y, 64, 68, 58, 56, 36)), (0.62, 0.62, 0.66, 1))
-    s.paint(lambda x, y: smooth(rounded_box(x, y, 64, 60, 58, 54, 36)), WHITE)
+    s.paint(lambda x, y: smooth(rounded_box(x, y, 64, 68, 58, 56, 36)), lip)
+    s.paint(lambda x, y: smooth(rounded_box(x, y, 64, 60, 58, 54, 36)), face)
     # A light sheen across the top half.
     s.paint(lambda x, y: 0.18 * smooth(rounded_box(x, y, 64, 34, 50, 20, 20), 6.0), WHITE)
     return s
@@ -256,9 +258,9 @@ def lock():
     return s
 
 
-def frame():
+def frame(width=5, alpha=1.0):
     s = Sprite(128, 128)
-    s.paint(lambda x, y: smooth(abs(rounded_box(x, y, 64, 64, 58, 58, 36)) - 5), WHITE)
+    s.paint(lambda x, y: alpha * smooth(abs(rounded_box(x, y, 64, 64, 58, 58, 36)) - width), WHITE)
     return s
 
 
@@ -314,7 +316,10 @@ def main():
         "panel": panel(), "button": button(), "pill": pill(), "circle": disc(), "ring": ring(),
         "glow": glow(), "gem": gem(), "gear": gear(), "vibrate_on": vibrate(True),
         "vibrate_off": vibrate(False), "pointer": pointer(), "star": star(), "finger": finger(),
-        "lock": lock(), "frame": frame(), "gift": gift(False), "gift_open": gift(True),
+        "lock": lock(), "frame": frame(), "frame_off": frame(1.5, 0.35), "gift": gift(False),
+        "gift_open": gift(True),
+        "button_on": button((0.24, 0.80, 0.38, 1), (0.13, 0.55, 0.24, 1)),
+        "button_off": button((0.70, 0.72, 0.78, 1), (0.50, 0.52, 0.58, 1)),
         "video": video(),
     }
     only = sys.argv[2:]  # names to write, when only some changed
