@@ -16,7 +16,7 @@ is needed and the output is deterministic.
   star.png       a rounded five-pointed star
   glow.png       a soft radial glow, for behind rewards
   finger.png     the drag guide's finger marker
-  lock.png       a padlock, for locked shop items
+  lock.png       a slate padlock, for locked shop items
   frame.png      a rounded ring around a shop item, tinted to mark the selection (nine-slice 40)
   frame_off.png  the same ring, thin and faint, around the items not selected
   button_on.png / button_off.png   the button in colour: green (available) and grey (not)
@@ -247,8 +247,10 @@ def lock():
         if y > 50:  # the straight legs below the arch's centre
             d = min(abs(x - 38), abs(x - 90)) - 7
         return smooth(d)
-    s.paint(shackle, WHITE)
-    s.paint(lambda x, y: smooth(rounded_box(x, y, 64, 84, 38, 30, 10)), WHITE)
+    # In colour, so it reads on the light item tiles without a tint.
+    slate = (0.52, 0.57, 0.74, 1)
+    s.paint(shackle, slate)
+    s.paint(lambda x, y: smooth(rounded_box(x, y, 64, 84, 38, 30, 10)), slate)
     # The keyhole, cut out.
     def keyhole(x, y):
         return smooth(min(circle(x, y, 64, 78, 7), rounded_box(x, y, 64, 90, 3.5, 10, 2)))

@@ -6,6 +6,7 @@
 #include "platform/prefs.h"
 #include "run/player_controller.h"
 #include "services/ads/quorvel_ad_manager.h"
+#include "shop/characters_data.h"
 #include "shop/shop_menu.h"
 #include "ui/gem_ui.h"
 #include "ui/menu_level.h"
@@ -166,12 +167,12 @@ void UIManager::OpenLosePanel() {
 }
 
 std::shared_ptr<Mesh> UIManager::GetPlayerMesh() const {
-    if (CharacterMeshes.empty()) return nullptr;
+    if (!Characters || Characters->Count() == 0) return nullptr;
+    // The saved shop position is the catalogue index: the shop keeps position i on character i.
     const int index = Prefs::GetInt(ShopMenu::CurrentItemKey, 0);
-    // A saved position outside the list shows the first character rather than nothing.
-    if (index < 0 || index >= static_cast<int>(CharacterMeshes.size()))
-        return CharacterMeshes.front();
-    return CharacterMeshes[index];
+    // A saved position outside the catalogue shows the first character rather than nothing.
+    if (index < 0 || index >= Characters->Count()) return Characters->GetMesh(0);
+    return Characters->GetMesh(index);
 }
 
 void UIManager::OpenPrizePanel(bool Open) {

@@ -22,6 +22,7 @@
 
 namespace sr {
 
+class CharactersData;
 class MenuLevel;
 class WinPanel;
 
@@ -37,18 +38,17 @@ class UIManager : public Component {
     Ref<WinPanel> winPanel;
     Ref<SceneObject> PrizePanel;
     Ref<SceneObject> LosePanel;
-    // The character meshes by shop position, until the character catalogue asset exists.
-    std::vector<std::shared_ptr<Mesh>> CharacterMeshes;
-    Ref<SceneObject> shopMenu;           // opened by OpenShopPanel
-    Ref<Animation> Anim;                 // the wallet's "Collect" clip
-    Ref<Text> GemNum_txt;                // shows CurrentGemNum
-    Ref<Text> LevelNum_txt;              // shows the level number
-    Ref<Text> NextLevelNum_txt;          // the next level's number, at the bar's other end
-    PooledTemplate<Gem_UI> GemTemplate;  // the flying gem
-    Ref<UiImage> LevelProgressBar;       // filled: the progress
-    Ref<SceneObject> LevelBar;           // the progress bar's group; hidden by a result panel
-    Ref<Transform> FinishStep;           // the end of the track; empty: no progress updates
-    Ref<RectTransform> Pointer;          // a marker moved along the bar by its anchors
+    std::shared_ptr<CharactersData> Characters;  // the catalogue, by shop position
+    Ref<SceneObject> shopMenu;                   // opened by OpenShopPanel
+    Ref<Animation> Anim;                         // the wallet's "Collect" clip
+    Ref<Text> GemNum_txt;                        // shows CurrentGemNum
+    Ref<Text> LevelNum_txt;                      // shows the level number
+    Ref<Text> NextLevelNum_txt;                  // the next level's number, at the bar's other end
+    PooledTemplate<Gem_UI> GemTemplate;          // the flying gem
+    Ref<UiImage> LevelProgressBar;               // filled: the progress
+    Ref<SceneObject> LevelBar;   // the progress bar's group; hidden by a result panel
+    Ref<Transform> FinishStep;   // the end of the track; empty: no progress updates
+    Ref<RectTransform> Pointer;  // a marker moved along the bar by its anchors
     static constexpr std::string_view GEMKEY = "Gem";  // int, the saved wallet
     int CurrentGemNum = 0;                             // the shown balance
     int RoundCollectedGems = 0;                        // gems credited to this run

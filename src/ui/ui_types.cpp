@@ -2,8 +2,10 @@
 #include "ui/ui_types.h"
 
 #include "services/pool/pooled_behaviour.h"
+#include "shop/characters_data.h"
 #include "ui/gem_ui.h"
 #include "ui/menu_level.h"
+#include "ui/prize_panel.h"
 #include "ui/rate_us.h"
 #include "ui/rate_us_store.h"
 #include "ui/setting.h"
@@ -24,7 +26,7 @@ void RegisterUITypes() {
             .Field("winPanel", &UIManager::winPanel)
             .Field("PrizePanel", &UIManager::PrizePanel)
             .Field("LosePanel", &UIManager::LosePanel)
-            .Field("CharacterMeshes", &UIManager::CharacterMeshes)
+            .Field("Characters", &UIManager::Characters)
             .Field("shopMenu", &UIManager::shopMenu)
             .Field("Anim", &UIManager::Anim)
             .Field("GemNum_txt", &UIManager::GemNum_txt)
@@ -47,6 +49,29 @@ void RegisterUITypes() {
             .Call("OpenCharacterShop", &UIManager::OpenCharacterShop)
             .Call("NextGColor", &UIManager::NextGColor)
             .Call("NextSkyboxColor", &UIManager::NextSkyboxColor);
+    });
+    r.Register<PrizePanel>("PrizePanel", [](TypeBuilder<PrizePanel>& t) {
+        t.Field("GemPref", &PrizePanel::GemPref)
+            .Field("GemCollectPoint", &PrizePanel::GemCollectPoint)
+            .Field("Continue_txt", &PrizePanel::Continue_txt)
+            .Field("Anim", &PrizePanel::Anim)
+            .Field("Boxes", &PrizePanel::Boxes)
+            .Field("AdBtn", &PrizePanel::AdBtn)
+            .Call("WatchAD", &PrizePanel::WatchAD)
+            .Call("OnADFinished", &PrizePanel::OnADFinished)
+            .Call("ResetPanel", &PrizePanel::ResetPanel)
+            .Call("ShowFinishBtn", &PrizePanel::ShowFinishBtn)
+            .Call("Close", &PrizePanel::Close)
+            .Check(&PrizePanel::Check);
+    });
+    r.Register<Prize>("Prize", [](TypeBuilder<Prize>& t) {
+        t.Field("Anim", &Prize::Anim)
+            .Field("LocalPos", &Prize::LocalPos)
+            .Field("GemAmount_txt", &Prize::GemAmount_txt)
+            .Call("Click", &Prize::Click)
+            .Call("Open", &Prize::Open)
+            .Call("ResetBox", &Prize::ResetBox)
+            .Check(&Prize::Check);
     });
     r.Register<MenuLevel>("MenuLevel", [](TypeBuilder<MenuLevel>& t) {
         t.Field("Levels_img", &MenuLevel::Levels_img)

@@ -228,7 +228,7 @@ TEST_F(InterfaceTest, PrizeLevelsOfferThePrizeInsteadOfNextAndDouble) {
         EXPECT_EQ(Shown("UI/WinPanel/DoubleRewardBtn"), !prize) << level;
         EXPECT_FALSE(Shown("UI/GameMenu/LevelBar"));
     }
-    // The prize control leads to the prize panel, whose close saves and moves on.
+    // The prize control leads to the prize panel (tests/ui/prize_panel_test.cpp plays it).
     Prefs::SetInt(UIManager::GEMKEY, 0);
     LoadInterface(5, 40);
     ui->OpenWinPanel(2, 0.1f);
@@ -236,9 +236,6 @@ TEST_F(InterfaceTest, PrizeLevelsOfferThePrizeInsteadOfNextAndDouble) {
     Click("UI/WinPanel/PrizeBtn");
     EXPECT_TRUE(Shown("UI/PrizePanel"));
     EXPECT_FALSE(Shown("UI/WinPanel"));
-    Click("UI/PrizePanel/ContinueBtn");
-    EXPECT_EQ(Saved(), 40);
-    EXPECT_EQ(Prefs::GetInt(GameManager::CurrentLevelKey, 0), 6);
 }
 
 TEST_F(InterfaceTest, ADoubleRewardWithoutAnAdPaysNothingAndSaysSo) {

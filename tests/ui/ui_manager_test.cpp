@@ -8,6 +8,7 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "run/player_controller.h"
+#include "shop/characters_data.h"
 #include "ui/ui_manager.h"
 
 namespace sr {
@@ -83,7 +84,9 @@ TEST_F(UIManagerTest, FirstPointerDownStartsTheRunOnce) {
 TEST_F(UIManagerTest, PlayerMeshFollowsTheSavedCharacterAndFallsBackToTheFirst) {
     UIManager& ui = Make();
     EXPECT_EQ(ui.GetPlayerMesh(), nullptr);
-    for (int i = 0; i < 3; ++i) ui.CharacterMeshes.push_back(std::make_shared<Mesh>());
+    auto catalogue = std::make_shared<CharactersData>();
+    for (int i = 0; i < 3; ++i) catalogue->Characters.push_back({std::make_shared<Mesh>(), {}});
+    ui.Characters = catalogue;
     struct Case {
         int saved;
         int expected;
@@ -91,7 +94,7 @@ TEST_F(UIManagerTest, PlayerMeshFollowsTheSavedCharacterAndFallsBackToTheFirst) 
     for (const Case c : {Case{0, 0}, Case{2, 2}, Case{3, 0}, Case{-1, 0}}) {
         SCOPED_TRACE(c.saved);
         Prefs::SetInt(keys::ShopMenu::CurrentItemKey, c.saved);
-        EXPECT_EQ(ui.GetPlayerMesh(), ui.CharacterMeshes[c.expected]);
+        EXPECT_EQ(ui.GetPlayerMesh(), catalogue->GetMesh(c.expected));
     }
 }
 
