@@ -83,7 +83,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     const Verb* verb = nullptr;
     for (const Verb& v : kVerbs)
         if (v.name == words[0]) verb = &v;
-    if (!verb) return BadArguments(err, "unknown verb '" + words[0] + "'");
+    if (!verb) return BadArguments(err, "unknown verb " + CommandLine::Quote(words[0]));
     if (help) {
         out << "usage: stackrun-sim prefs " << verb->name << (verb->operands.empty() ? "" : " ")
             << verb->operands << " [--data-dir DIR]\n";
@@ -102,7 +102,9 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (verb->name == "set-int" || verb->name == "set-int-array") {
         for (std::size_t i = 1; i < operands.size(); ++i) {
             auto value = ParseInt32(operands[i]);
-            if (!value) return BadArguments(err, "'" + operands[i] + "' is not a 32-bit integer");
+            if (!value)
+                return BadArguments(err,
+                                    CommandLine::Quote(operands[i]) + " is not a 32-bit integer");
             numbers.push_back(*value);
         }
     }
@@ -133,10 +135,12 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
     } else if (name == "set-int") {
         if (!Prefs::SetInt(operands[0], numbers[0]))
-            return BadArguments(err, "key '" + operands[0] + "' is not valid UTF-8");
+            return BadArguments(err,
+                                "key " + CommandLine::Quote(operands[0]) + " is not valid UTF-8");
     } else if (name == "set-string") {
         if (!Prefs::SetString(operands[0], operands[1]))
-            return BadArguments(err, "text for '" + operands[0] + "' is not valid UTF-8");
+            return BadArguments(
+                err, "text for " + CommandLine::Quote(operands[0]) + " is not valid UTF-8");
     } else if (name == "get-int-array") {
         if (!Prefs::HasKey(operands[0])) {
             err << "prefs: no key '" << operands[0] << "'\n";
@@ -146,7 +150,8 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
     } else if (name == "set-int-array") {
         if (!PreferenceCodec::SetIntArray(operands[0], numbers))
-            return BadArguments(err, "key '" + operands[0] + "' is not valid UTF-8");
+            return BadArguments(err,
+                                "key " + CommandLine::Quote(operands[0]) + " is not valid UTF-8");
     } else if (name == "erase-all") {
         Prefs::DeleteAll();
     }

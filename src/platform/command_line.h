@@ -51,6 +51,10 @@ class CommandLine {
     // The error of a value outside its rule: "FLAG must be RULE, not 'VALUE'".
     [[nodiscard]] static std::string MustBe(std::string_view flag, std::string_view rule,
                                             std::string_view value);
+    // A word as an error message quotes it: in single quotes, with control characters written
+    // as escapes (\n, \t, \x01) so the message stays one line, and cut short after 100
+    // characters.
+    [[nodiscard]] static std::string Quote(std::string_view word);
 
   private:
     struct Option {

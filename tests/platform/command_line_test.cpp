@@ -72,6 +72,13 @@ TEST(CommandLine, ABadArgumentIsOneLineNamingIt) {
         {{"--seconds", "nan"}, "--seconds must be a number of seconds in [0.25, 2], not 'nan'"},
         {{"--seconds", "1s"}, "--seconds must be a number of seconds in [0.25, 2], not '1s'"},
         {{"--mode", "quick"}, "unknown mode 'quick' (fast, slow or still)"},
+        // The words are echoed with their control characters escaped, so the message stays
+        // one line whatever was typed (or scripted).
+        {{"a", "b", "st-s+\x04r\n"}, "unexpected argument 'st-s+\\x04r\\n'"},
+        {{"--x\r\t\x7f"}, "unknown option '--x\\r\\t\\x7f'"},
+        {{"--mode", "a\nb"}, "unknown mode 'a\\nb' (fast, slow or still)"},
+        {{"--count", std::string(150, '7')},
+         "--count must be a whole number from 1 to 10, not '" + std::string(100, '7') + "'..."},
     };
     for (const Case& c : cases) {
         Parsed p = Parse(c.args);

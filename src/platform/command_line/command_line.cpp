@@ -9,8 +9,31 @@ namespace sr {
 
 std::string CommandLine::MustBe(std::string_view flag, std::string_view rule,
                                 std::string_view value) {
-    return std::string(flag) + " must be " + std::string(rule) + ", not '" + std::string(value) +
-           "'";
+    return std::string(flag) + " must be " + std::string(rule) + ", not " + Quote(value);
+}
+
+std::string CommandLine::Quote(std::string_view word) {
+    constexpr std::size_t kShown = 100;
+    constexpr const char* kHex = "0123456789abcdef";
+    std::string quoted = "'";
+    for (std::size_t i = 0; i < word.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            quoted += "\\x";
+            quoted += kHex[c >> 4];
+            quoted += kHex[c & 0xf];
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    quoted += word.size() > kShown ? "'..." : "'";
+    return quoted;
 }
 
 CommandLine& CommandLine::Help(bool& out) {
@@ -73,7 +96,7 @@ CommandLine& CommandLine::Choice(std::string name, std::string& out,
                  [&out, choices = std::move(choices), what = std::move(what),
                   listed](const std::string& v) -> std::optional<std::string> {
                      if (std::find(choices.begin(), choices.end(), v) == choices.end())
-                         return "unknown " + what + " '" + v + "' (" + listed + ")";
+                         return "unknown " + what + " " + Quote(v) + " (" + listed + ")";
                      out = v;
                      return std::nullopt;
                  });
@@ -103,11 +126,11 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
         const Option* option = FindOption(a);
         if (!option) {
             if (!dashedOperands_ && a.size() > 1 && a[0] == '-') {
-                error = "unknown option '" + a + "'";
+                error = "unknown option " + Quote(a);
                 return false;
             }
             if (!operands_ || operands_->size() >= maxOperands_) {
-                error = "unexpected argument '" + a + "'";
+                error = "unexpected argument " + Quote(a);
                 return false;
             }
             operands_->push_back(a);

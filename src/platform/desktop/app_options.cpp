@@ -91,7 +91,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         return std::nullopt;
     }
     if (!o.screenshotPath.empty() && !EndsWithPng(o.screenshotPath)) {
-        error = "--screenshot must name a .png file, not '" + o.screenshotPath + "'";
+        error = "--screenshot must name a .png file, not " + CommandLine::Quote(o.screenshotPath);
         return std::nullopt;
     }
     return o;
