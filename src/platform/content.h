@@ -37,6 +37,7 @@ class SceneObject;
 class Transform;
 class Component;
 class World;
+struct TemplateCopyPlan;
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Errors and read context
@@ -82,6 +83,10 @@ class ReadContext {
     // Objects of the file being built, by their path from the file's top ("Player/Graphics").
     std::unordered_map<std::string, SceneObject*> objectsByPath;
     [[nodiscard]] SceneObject& ObjectAt(const std::string& path) const;
+    // While a template copy is built from its recorded plan the file's objects are found here
+    // instead: the path's index into `copyObjects`, so a copy fills no map of its own.
+    const std::unordered_map<std::string, std::size_t>* copyPaths = nullptr;
+    const std::vector<SceneObject*>* copyObjects = nullptr;
 
   private:
     std::string file_;
@@ -143,6 +148,8 @@ class Asset {
 
 // A template (prefab): a JSON object tree that World::Instantiate builds fresh copies of.
 //     { "type": "Template", "object": { "name": "Box", "components": [ ... ] } }
+// The first copy records what building the tree made, and later copies repeat that record
+// instead of reading the JSON again, so `object` is not changed once the template is instanced.
 class Template : public Asset {
   public:
     Json object;
@@ -161,9 +168,12 @@ class Template : public Asset {
     bool RootFieldValue(const TypeInfo& type, std::string_view field, V& out) const;
 
   private:
+    friend class World;
     // The JSON value of that field and its path segments, or nullptr.
     const Json* RootField(const TypeInfo& type, std::string_view field,
                           std::vector<std::string>& path) const;
+    // Recorded at the first copy (see the loader); shared by every world of the process.
+    mutable std::shared_ptr<const TemplateCopyPlan> copyPlan_;
 };
 
 class AssetDatabase {
@@ -192,12 +202,15 @@ class AssetDatabase {
     }
 
     void Clear();  // forget cached assets (tests, the reload key)
+    // Renewed whenever cached assets are forgotten, so what was recorded from them is redone.
+    [[nodiscard]] std::uint64_t Generation() const { return generation_; }
 
     std::shared_ptr<Asset> LoadJsonAsset(const std::string& contentPath);
     std::shared_ptr<void> LoadWithLoader(const std::string& contentPath, std::type_index type);
 
   private:
     std::filesystem::path root_;
+    std::uint64_t generation_ = 0;
     struct Entry {
         std::type_index type;
         std::shared_ptr<void> asset;
@@ -246,7 +259,7 @@ void ReadAssetPath(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx, con
     }
     if (!j.is_string()) ctx.Fail(std::string("expected a ") + kind + " path under content/");
     try {
-        out = AssetDatabase::Get().template Load<T>(j.get<std::string>());
+        out = AssetDatabase::Get().template Load<T>(j.template get_ref<const std::string&>());
     } catch (const ContentError& e) {
         ctx.Fail(std::string("cannot load ") + kind + ": " + e.what());
     }

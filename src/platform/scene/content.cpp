@@ -19,6 +19,11 @@ std::string ReadContext::Path() const {
 }
 
 SceneObject& ReadContext::ObjectAt(const std::string& path) const {
+    if (copyPaths) {
+        auto at = copyPaths->find(path);
+        if (at == copyPaths->end()) Fail("no object at path '" + path + "' in this file");
+        return *(*copyObjects)[at->second];
+    }
     auto it = objectsByPath.find(path);
     if (it == objectsByPath.end()) Fail("no object at path '" + path + "' in this file");
     return *it->second;
@@ -50,11 +55,14 @@ void ReadValue(const Json& j, int& out, ReadContext& ctx) {
 }
 
 namespace {
+bool InFloatRange(double v) {
+    return std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 // A JSON number as a float; one beyond the float range is an error rather than infinity.
 float ToFloat(const Json& j, ReadContext& ctx) {
     double v = j.get<double>();
-    if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
-        ctx.Fail("number out of the float range");
+    if (!InFloatRange(v)) ctx.Fail("number out of the float range");
     return static_cast<float>(v);
 }
 }  // namespace
@@ -81,8 +89,12 @@ void ReadNumbers(const Json& j, float* out, ReadContext& ctx, const char* what) 
     for (int i = 0; i < N; ++i) {
         const Json& item = j[static_cast<std::size_t>(i)];
         if (!item.is_number()) ctx.Fail(std::string("expected ") + what);
-        PathScope scope(ctx, static_cast<std::size_t>(i));
-        out[i] = ToFloat(item, ctx);
+        // The item's path is only needed for its error, and pushing it costs an allocation.
+        if (!InFloatRange(item.get<double>())) {
+            PathScope scope(ctx, static_cast<std::size_t>(i));
+            ToFloat(item, ctx);
+        }
+        out[i] = static_cast<float>(item.get<double>());
     }
 }
 
@@ -323,6 +335,7 @@ AssetDatabase& AssetDatabase::Get() {
 void AssetDatabase::SetContentRoot(std::filesystem::path root) {
     root_ = std::move(root);
     cache_.clear();
+    ++generation_;
 }
 
 std::filesystem::path AssetDatabase::Resolve(const std::string& contentPath) const {
@@ -331,6 +344,7 @@ std::filesystem::path AssetDatabase::Resolve(const std::string& contentPath) con
 
 void AssetDatabase::Clear() {
     cache_.clear();
+    ++generation_;
 }
 
 namespace {

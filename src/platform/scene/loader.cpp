@@ -11,6 +11,7 @@
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/scene/template_copy.h"
 
 namespace sr {
 namespace {
@@ -34,6 +35,14 @@ class TreeBuilder {
 
     // Sets the fields read so far. With `checkRequired` (a scene, whose instances are complete)
     // every required field must have been given, by a template or an instance's overrides.
+    // Keeps what the build makes from here on, for Record.
+    void StartRecording() { recording_ = true; }
+    // What the build made since StartRecording, as a copy plan of the template whose root is
+    // `root`, read in `rootCtx`; nullptr when the build did something a plan cannot repeat.
+    // Called before the fields are applied.
+    [[nodiscard]] std::shared_ptr<const TemplateCopyPlan> Record(SceneObject& root,
+                                                                 ReadContext& rootCtx) const;
+
     void ApplyFields(bool checkRequired = false) {
         std::vector<std::pair<Component*, const PendingFields*>> last;  // per component
         for (auto& p : pending_) {
@@ -90,6 +99,11 @@ class TreeBuilder {
     void RegisterSubtree(SceneObject& o, const std::string& path, ReadContext& ctx);
 
     World& world_;
+    bool recording_ = false;
+    std::vector<SceneObject*> built_;                      // objects, in creation order
+    std::vector<Component*> added_;                        // components, in the order added
+    std::vector<std::shared_ptr<const Template>> nested_;  // templates instanced inside
+    bool kept_ = false;                                    // a "keep" was set
     int objectsBuilt_ = 0;
     std::vector<PendingFields> pending_;
     std::vector<std::unique_ptr<ReadContext>> templateContexts_;
@@ -171,7 +185,10 @@ void TreeBuilder::ApplyObjectSettings(const Json& j, SceneObject& o, ReadContext
     }
     bool flag = true;
     if (read("active", flag)) o.SetActive(flag);
-    if (read("keep", flag) && flag) world_.DontDestroyOnLoad(o);
+    if (read("keep", flag) && flag) {
+        world_.DontDestroyOnLoad(o);
+        kept_ = true;
+    }
     Vector3 v{0.0f};
     if (read("position", v)) o.GetTransform().SetLocalPosition(v);
     Quaternion q = IdentityRotation();
@@ -194,6 +211,7 @@ void TreeBuilder::AddComponents(const Json& list, SceneObject& o, ReadContext& c
             ctx.Fail("unknown component type '" + typeName + "'");
         }
         Component* c = o.AddComponent(*type);
+        if (recording_) added_.push_back(c);
         if (cj.contains("enabled")) {
             PathScope e(ctx, "enabled");
             bool enabled = true;
@@ -239,6 +257,7 @@ SceneObject& TreeBuilder::BuildPlain(const Json& j, Transform* parent, ReadConte
         ctx.Fail("makes more than " + std::to_string(ContentLimits::kMaxObjectsPerLoad) +
                  " objects in one load");
     SceneObject& o = world_.NewObject(name);
+    if (recording_) built_.push_back(&o);
     if (parent) o.GetTransform().SetParent(parent, false);
     ApplyObjectSettings(j, o, ctx, false);
     std::string path = pathPrefix.empty() ? name : pathPrefix + "/" + name;
@@ -281,6 +300,7 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
         if (!tmpl) ctx.Fail("expected a template path under content/");
         if (std::find(instancing_.begin(), instancing_.end(), tmpl.get()) != instancing_.end())
             ctx.Fail("template '" + tmpl->AssetPath() + "' contains itself");
+        if (recording_) nested_.push_back(tmpl);
     }
     // The template's own references resolve inside the template file.
     auto tctx = std::make_unique<ReadContext>(tmpl->AssetPath(), &world_);
@@ -330,6 +350,87 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
     }
     BuildChildren(j, o, ctx, path);
     return o;
+}
+
+std::shared_ptr<const TemplateCopyPlan> TreeBuilder::Record(SceneObject& root,
+                                                            ReadContext& rootCtx) const {
+    if (built_.empty() || built_.front() != &root) return nullptr;
+    auto plan = std::make_shared<TemplateCopyPlan>();
+    std::unordered_map<const SceneObject*, std::size_t> nodeOf;
+    for (std::size_t i = 0; i < built_.size(); ++i) nodeOf.emplace(built_[i], i);
+    for (std::size_t i = 0; i < built_.size(); ++i) {
+        const SceneObject& o = *built_[i];
+        const Transform& t = o.GetTransform();
+        TemplateCopyPlan::Node n;
+        n.name = o.Name();
+        n.tag = o.Tag();
+        n.layer = o.Layer();
+        n.active = o.ActiveSelf();
+        n.position = t.LocalPosition();
+        n.rotation = t.LocalRotation();
+        n.scale = t.LocalScale();
+        if (i > 0) {
+            auto p = t.Parent() ? nodeOf.find(&t.Parent()->Object()) : nodeOf.end();
+            if (p == nodeOf.end() || p->second >= i) return nullptr;
+            n.parent = p->second;
+        }
+        // A copy parents each object as it makes it, so children come in creation order.
+        std::size_t last = i;
+        for (const Transform* child : t.Children()) {
+            auto c = nodeOf.find(&child->Object());
+            if (c == nodeOf.end() || c->second <= last) return nullptr;
+            last = c->second;
+        }
+        plan->nodes.push_back(std::move(n));
+    }
+    std::unordered_map<const Component*, std::size_t> componentOf;
+    for (Component* c : added_) {
+        auto node = nodeOf.find(&c->Object());
+        if (node == nodeOf.end()) return nullptr;
+        componentOf.emplace(c, plan->components.size());
+        plan->components.push_back({node->second, &c->Type(), c->Enabled()});
+    }
+    // Every component was added by the build itself, none by another's construction.
+    std::size_t owned = 0;
+    for (const SceneObject* o : built_) owned += o->Components().size();
+    if (owned != added_.size()) return nullptr;
+
+    std::unordered_map<const ReadContext*, std::size_t> fileOf;
+    auto addFile = [&](const ReadContext& ctx) {
+        fileOf.emplace(&ctx, plan->files.size());
+        TemplateCopyPlan::File f;
+        f.name = ctx.File();
+        f.objectDepth = ctx.objectDepth;
+        f.templateDepth = ctx.templateDepth;
+        for (auto& [path, object] : ctx.objectsByPath) {
+            auto node = nodeOf.find(object);
+            if (node != nodeOf.end()) f.nodesByPath.emplace(path, node->second);
+        }
+        plan->files.push_back(std::move(f));
+    };
+    addFile(rootCtx);
+    for (auto& ctx : templateContexts_) addFile(*ctx);
+
+    std::unordered_set<const Component*> checked;
+    for (const PendingFields& p : pending_) {
+        auto component = componentOf.find(p.component);
+        auto file = fileOf.find(p.ctx);
+        if (component == componentOf.end() || file == fileOf.end()) return nullptr;
+        const TypeInfo& type = p.component->Type();
+        for (auto& [key, value] : p.fields->items()) {
+            if (key == "type" || key == "enabled") continue;
+            auto setter = type.fields.find(key);
+            if (setter == type.fields.end()) return nullptr;
+            plan->fields.push_back({component->second, file->second, &setter->second, &value});
+        }
+    }
+    for (const PendingFields& p : pending_)
+        if (p.component->Type().check && checked.insert(p.component).second)
+            plan->checks.push_back({componentOf.at(p.component), fileOf.at(p.ctx)});
+    plan->keep = kept_;
+    plan->nested = nested_;
+    plan->assetGeneration = AssetDatabase::Get().Generation();
+    return plan;
 }
 
 // Runs a build; on a content error discards everything it built and rethrows. `build` applies
@@ -410,17 +511,42 @@ void ValidateTemplate(Template& tmpl, ReadContext& ctx) {
 }
 
 namespace {
-SceneObject* InstantiateWithPose(World& world, const Template& tmpl, Transform* parent,
-                                 const std::optional<std::pair<Vector3, Quaternion>>& pose) {
+using Pose = std::optional<std::pair<Vector3, Quaternion>>;
+
+// A copy from the template's plan; nullptr, with nothing left behind, when the plan is out of
+// date or a value fails (the JSON build then says why).
+SceneObject* CopyFromPlan(World& world, const TemplateCopyPlan& plan, Transform* parent,
+                          const Pose& pose) {
+    if (plan.assetGeneration != AssetDatabase::Get().Generation()) return nullptr;
+    std::size_t mark = world.UnbornMark();
     try {
+        SceneObject& root = plan.Build(world, parent, pose);
+        world.GoLive({&root});
+        return &root;
+    } catch (const ContentError&) {
+        world.DiscardUnbornSince(mark);
+        return nullptr;
+    }
+}
+
+SceneObject* InstantiateWithPose(World& world, const Template& tmpl,
+                                 std::shared_ptr<const TemplateCopyPlan>& plan, Transform* parent,
+                                 const Pose& pose) {
+    if (plan)
+        if (SceneObject* copy = CopyFromPlan(world, *plan, parent, pose)) return copy;
+    try {
+        std::shared_ptr<const TemplateCopyPlan> recorded;
         auto roots = GuardedBuild(world, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
             ReadContext ctx(tmpl.AssetPath(), &world);
             ctx.Push("object");
+            b.StartRecording();
             SceneObject& o = b.Build(tmpl.object, parent, ctx, "");
             r.push_back(&o);
+            recorded = b.Record(o, ctx);
             if (pose) o.GetTransform().SetPositionAndRotation(pose->first, pose->second);
             b.ApplyFields();
         });
+        plan = std::move(recorded);
         world.GoLive(roots);
         return roots.front();
     } catch (const ContentError& e) {
@@ -431,12 +557,13 @@ SceneObject* InstantiateWithPose(World& world, const Template& tmpl, Transform* 
 }  // namespace
 
 SceneObject* World::Instantiate(const Template& tmpl, Transform* parent) {
-    return InstantiateWithPose(*this, tmpl, parent, std::nullopt);
+    return InstantiateWithPose(*this, tmpl, tmpl.copyPlan_, parent, std::nullopt);
 }
 
 SceneObject* World::Instantiate(const Template& tmpl, const Vector3& position,
                                 const Quaternion& rotation, Transform* parent) {
-    return InstantiateWithPose(*this, tmpl, parent, std::make_pair(position, rotation));
+    return InstantiateWithPose(*this, tmpl, tmpl.copyPlan_, parent,
+                               std::make_pair(position, rotation));
 }
 
 bool World::LoadSceneNow(const std::string& scenePath, std::string* error) {

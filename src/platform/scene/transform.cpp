@@ -43,9 +43,13 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
                    "'; a transform cannot become its own descendant");
         return;
     }
-    Vector3 worldPos = Position();
-    Quaternion worldRot = Rotation();
-    Vector3 worldScale = LossyScale();
+    Vector3 worldPos{0.0f}, worldScale{1.0f};
+    Quaternion worldRot = IdentityRotation();
+    if (keepWorldPose) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

@@ -73,31 +73,25 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::GoLive(const std::vector<SceneObject*>& roots) {
-    std::vector<SceneObject*> all;
-    for (SceneObject* root : roots) MarkLive(*root, all);
-    for (SceneObject* o : all) o->live_ = true;
-
-    // Activate every root together so creation handlers run in execution order across them.
+    // One walk marks every object live and finds what activates; no handler runs before the
+    // walk is over. Every root activates together so creation handlers run in execution order
+    // across them.
     std::vector<Component*> activated;
+    std::vector<std::pair<SceneObject*, bool>> stack;  // with its parent's active state
     for (SceneObject* root : roots) {
         Transform* parent = root->GetTransform().Parent();
-        bool parentActive = parent ? parent->Object().activeInHierarchy_ : true;
-        std::vector<SceneObject*> stack{root};
-        std::vector<bool> parentStates{parentActive};
+        stack.emplace_back(root, parent ? parent->Object().activeInHierarchy_ : true);
         while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            bool pa = parentStates.back();
+            auto [o, parentActive] = stack.back();
             stack.pop_back();
-            parentStates.pop_back();
-            bool now = o->activeSelf_ && pa && !o->destroyed_;
+            o->live_ = true;
+            bool now = o->activeSelf_ && parentActive && !o->destroyed_;
             o->activeInHierarchy_ = now;
             if (now)
                 for (auto& c : o->components_) activated.push_back(c.get());
             auto& children = o->GetTransform().Children();
-            for (auto it = children.rbegin(); it != children.rend(); ++it) {
-                stack.push_back(&(*it)->Object());
-                parentStates.push_back(now);
-            }
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.emplace_back(&(*it)->Object(), now);
         }
     }
     for (Component* c : activated)
@@ -181,9 +175,12 @@ void World::WakeAndEnable(Component& c) {
 }
 
 void World::ActivateInOrder(std::vector<Component*>& components) {
-    std::stable_sort(components.begin(), components.end(), [](Component* a, Component* b) {
+    auto before = [](Component* a, Component* b) {
         return ExecutionBefore(a, b, a->sequence_, b->sequence_);
-    });
+    };
+    // Most activations come in order already (one type order, creation order).
+    if (!std::is_sorted(components.begin(), components.end(), before))
+        std::stable_sort(components.begin(), components.end(), before);
     // Creation handlers may destroy or deactivate others: hold references and re-check.
     std::vector<Ref<Component>> refs;
     refs.reserve(components.size());

@@ -1,0 +1,126 @@
+// Later copies of a template repeat what the first build made: the same tree, values, internal
+// references into the new copy, and creation order; a value that fails on a later copy is still
+// reported with its file and JSON path.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "probe.h"
+
+namespace sr::test {
+namespace {
+
+// Refuses its value while `refuse` is set, as content that turns bad after the first copy.
+class Fussy : public Component {
+  public:
+    static inline bool refuse = false;
+    int value = 0;
+};
+
+class TemplateCopyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterProbeTypes();
+        TypeRegistry::Get().Register<Fussy>("Fussy", [](TypeBuilder<Fussy>& t) {
+            t.FieldFn("value", [](Fussy& f, const Json& j, ReadContext& ctx) {
+                if (Fussy::refuse) ctx.Fail("refused");
+                ReadValue(j, f.value, ctx);
+            });
+        });
+        Prefs::OpenInMemory();
+        AssetDatabase::Get().SetContentRoot(FixturePath("content"));
+        Journal().clear();
+        Fussy::refuse = false;
+    }
+    World world;
+};
+
+std::string PathWithin(const Transform* t, const Transform& root) {
+    if (!t) return "none";
+    std::string path;
+    for (; t && t != &root; t = t->Parent()) path = "/" + t->Object().Name() + path;
+    return t ? "." + path : "outside";
+}
+
+// Everything a copy is made of, with references as paths inside the copy.
+void Describe(const Transform& t, const Transform& root, std::ostream& out) {
+    const SceneObject& o = t.Object();
+    const Vector3 p = t.LocalPosition(), s = t.LocalScale();
+    const Quaternion q = t.LocalRotation();
+    out << PathWithin(&t, root) << " tag=" << o.Tag() << " layer=" << o.Layer()
+        << " active=" << o.ActiveSelf() << " pos=" << p.x << "," << p.y << "," << p.z
+        << " rot=" << q.w << "," << q.x << "," << q.y << "," << q.z << " scale=" << s.x << ","
+        << s.y << "," << s.z << "\n";
+    for (auto& c : o.Components()) {
+        out << "  " << c->Type().name << " enabled=" << c->Enabled();
+        if (auto* probe = dynamic_cast<const Probe*>(c.get())) {
+            const SceneObject* other = probe->other.Get();
+            out << " label=" << probe->label
+                << " other=" << PathWithin(other ? &other->GetTransform() : nullptr, root)
+                << " otherTransform=" << PathWithin(probe->otherTransform.Get(), root);
+        }
+        out << "\n";
+    }
+    for (const Transform* child : t.Children()) Describe(*child, root, out);
+}
+
+std::string Describe(const SceneObject& copy) {
+    std::ostringstream out;
+    Describe(copy.GetTransform(), copy.GetTransform(), out);
+    return out.str();
+}
+
+TEST_F(TemplateCopyTest, LaterCopiesAreTheSameTreeWithTheSameValuesAndCreationOrder) {
+    auto tmpl = AssetDatabase::Get().Load<Template>("templates/copy_outer.json");
+    SceneObject* first = world.Instantiate(*tmpl);
+    ASSERT_NE(first, nullptr);
+    const std::vector<std::string> firstJournal = Journal();
+    Journal().clear();
+    SceneObject& parent = world.CreateObject("Parent");
+    SceneObject* second =
+        world.Instantiate(*tmpl, Vector3(4, 0, 0), AngleAxis(90, kUp), &parent.GetTransform());
+    ASSERT_NE(second, nullptr);
+
+    // The nested template's overrides, the added component and the disabled one all held.
+    const std::string tree = Describe(*first);
+    EXPECT_NE(tree.find("./Slot/Inner/Leaf tag=Renamed"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("Probe enabled=0 label=inner override other=./Slot/Inner/Leaf"),
+              std::string::npos)
+        << tree;
+    EXPECT_NE(tree.find("label=added other=./Slot"), std::string::npos) << tree;
+    // The pose given to a copy replaces the root's, under the parent it was given.
+    Transform& root = second->GetTransform();
+    EXPECT_EQ(root.Parent(), &parent.GetTransform());
+    EXPECT_NEAR(glm::length(root.Position() - Vector3(4, 0, 0)), 0.0f, 1e-5f);
+    root.SetLocalPosition(first->GetTransform().LocalPosition());
+    root.SetLocalRotation(first->GetTransform().LocalRotation());
+    EXPECT_EQ(Describe(*second), tree);
+    // Creation handlers ran in the same order: execution order, then order of creation.
+    EXPECT_EQ(Journal(), firstJournal);
+}
+
+TEST_F(TemplateCopyTest, AValueThatFailsOnALaterCopyIsReportedWithItsPathAndLeavesNothing) {
+    auto tmpl = AssetDatabase::Get().Load<Template>("templates/copy_fussy.json");
+    ASSERT_NE(world.Instantiate(*tmpl), nullptr);
+    const std::size_t objects = world.ObjectCount();
+
+    Fussy::refuse = true;
+    LogCapture log;
+    EXPECT_EQ(world.Instantiate(*tmpl), nullptr);
+    EXPECT_EQ(world.ObjectCount(), objects);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("templates/copy_fussy.json: "
+                                   "/object/children/0/components/0/value: refused"),
+              std::string::npos)
+        << log.Errors()[0];
+
+    Fussy::refuse = false;
+    SceneObject* again = world.Instantiate(*tmpl);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetComponentInChildren<Fussy>()->value, 3);
+}
+
+}  // namespace
+}  // namespace sr::test
