@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "services/ads/quorvel_ad_manager.h"
 #include "ui/gem_ui.h"
+#include "ui/prize_panel.h"
 #include "ui/ui_manager.h"
 
 namespace sr {
@@ -45,6 +46,12 @@ class PanelPlayer {
     void Settle() {
         const auto frames = static_cast<int>(std::ceil(kSettleSeconds / dt_));
         for (int i = 0; i < frames && Busy(); ++i) Frame({});
+    }
+
+    // Game time passing with nothing tapped.
+    void Wait(double seconds) {
+        const auto frames = static_cast<int>(std::ceil(seconds / dt_));
+        for (int i = 0; i < frames; ++i) Frame({});
     }
 
     // Frames at the pace of a real screen until `done` holds, at most kVideoWait: the simulated
@@ -94,6 +101,12 @@ class PanelPlayer {
 void MoveOnFromWin(PanelPlayer& p) {
     if (p.Tap("UI/WinPanel/PrizeBtn")) {
         p.Settle();
+        // Three boxes, their gems home, then the finish control, which comes in 2.5 s after
+        // the third opening.
+        for (int i = 0; i < PrizePanel::kOpensPerFill; ++i)
+            p.Tap("UI/PrizePanel/Card/Boxes/Box" + std::to_string(i) + "/Tap");
+        p.Settle();
+        p.Wait(3.0);
         p.Tap("UI/PrizePanel/ContinueBtn");
         return;
     }

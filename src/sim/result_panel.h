@@ -3,8 +3,9 @@
 // gems, a rewarded video) before it taps on or reports.
 //
 //   none     taps nothing; the report is taken as the panel is asked for
-//   next     the win panel's NextBtn (on a prize level PrizeBtn, then the prize panel's
-//            ContinueBtn); on the lose panel SkipBtn, which moves on only if a video pays
+//   next     the win panel's NextBtn (on a prize level PrizeBtn, three prize boxes, then the
+//            prize panel's ContinueBtn once it is in); on the lose panel SkipBtn, which moves
+//            on only if a video pays
 //   restart  the lose panel's RestartBtn; a win panel offers no restart, so nothing
 //   double   the win panel's DoubleRewardBtn, the video watched through and its gems landed,
 //            then on as `next`; on the lose panel nothing

@@ -172,6 +172,39 @@ TEST_F(StackrunGameTest, DemoTrackMidRunShowsAColourfulScene) {
     EXPECT_GE(own, 3);
 }
 
+TEST_F(StackrunGameTest, TheCharacterShopShowsTheSelectedCharacterTurningOnItsStage) {
+    // Saved progress that owns the builder (orange shirt, yellow hard hat) and has it selected.
+    std::ofstream(dir / "data" / "prefs.json")
+        << R"({"ints":{"CurrentPlayerMesh":4},"strings":{"PCharacters":"AQAAAAAEAAAA"},)"
+        << R"("version":1})";
+    const std::string shot = (dir / "shop.png").string();
+    const std::string input = (dir / "open_shop.txt").string();
+    std::ofstream(input) << "0.5 click UI/StartMenu/CharactersBtn\n";
+    GameRun run = RunGame(Common() + "--scene scenes/level_1.json --size 540x960 --frames 40 " +
+                          "--input " + input + " --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto image = LoadImage(shot);
+    ASSERT_TRUE(image);
+    // The preview fills rows 120..410 of the card's upper part; the item grid lies below it, so
+    // these colours there come from the stage camera's picture alone.
+    auto count = [&](int rowBegin, int rowEnd, auto&& is) {
+        int n = 0;
+        for (int y = rowBegin; y < rowEnd; ++y)
+            for (int x = 125; x < 415; ++x) n += is(image->At(x, y));
+        return n;
+    };
+    auto orange = [](Color c) { return c.x > 0.8f && c.y > 0.3f && c.y < 0.6f && c.z < 0.25f; };
+    auto yellow = [](Color c) { return c.x > 0.8f && c.y > 0.7f && c.z < 0.3f; };
+    EXPECT_GT(count(120, 410, orange), 400) << "the builder's shirt on the stage";
+    EXPECT_GT(count(120, 410, yellow), 60) << "and his hard hat";
+    // The selected character's icon carries the selection frame (green) in the grid.
+    auto green = [](Color c) { return c.y > 0.6f && c.x < 0.35f && c.z < 0.5f; };
+    int framed = 0;
+    for (int y = 560; y < 700; ++y)
+        for (int x = 200; x < 340; ++x) framed += green(image->At(x, y));
+    EXPECT_GT(framed, 150) << "the builder's button, the grid's middle one, is framed";
+}
+
 }  // namespace
 }  // namespace sr
 
