@@ -12,6 +12,7 @@
 #include "desktop_test_env.h"
 #include "platform/desktop/app_loop.h"
 #include "platform/desktop/gl_renderer.h"
+#include "platform/desktop/interface_pass.h"
 #include "platform/desktop/window.h"
 #include "platform/engine_types.h"
 #include "platform/prefs.h"

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/desktop/gl_renderer.h"
+#include "platform/desktop/interface_pass.h"
 #include "platform/desktop/window.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
@@ -74,17 +75,6 @@ bool WriteStats(const FrameStats& stats, const std::string& path, std::ostream& 
 }
 
 }  // namespace
-
-void RenderTextureCameras(World& world, const UiDrawList& interface, SceneRenderer& scene,
-                          RenderFrame& scratch, GlRenderer& renderer) {
-    const auto shown = interface.Targets();
-    if (shown.empty()) return;
-    for (Camera* camera : SceneRenderer::TextureCameras(world)) {
-        if (std::find(shown.begin(), shown.end(), camera->targetTexture) == shown.end()) continue;
-        scene.Build(world, *camera, scratch);
-        renderer.RenderToTexture(scratch, camera->targetTexture);
-    }
-}
 
 double Quantile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
@@ -210,13 +200,7 @@ int RunApp(World& world, const AppOptions& options, Clock::time_point processSta
         const Clock::time_point built = Clock::now();
         const glm::ivec2 size = window->DrawableSize();
         renderer->Render(frame, size.x, size.y);
-        // The interface over the scene, when the scene has one, with the pictures of the
-        // cameras that draw for it (only those an image on screen shows).
-        if (auto* ui = world.GetSystem<UiSystem>()) {
-            ui->BuildDrawList(interface);
-            RenderTextureCameras(world, interface, sceneRenderer, textureFrame, *renderer);
-            renderer->RenderUi(interface);
-        }
+        RenderInterface(world, interface, sceneRenderer, textureFrame, *renderer);
         const bool finalFrame = index == lastFrame;
         if (finalFrame && !options.screenshotPath.empty()) {
             if (!WritePng(options.screenshotPath, renderer->ReadPixels())) {

@@ -14,11 +14,6 @@
 
 namespace sr {
 
-class GlRenderer;
-class SceneRenderer;
-struct RenderFrame;
-struct UiDrawList;
-
 // Frame timings of a run, in milliseconds.
 struct FrameStats {
     std::vector<double> simulateMs;  // World::Frame
@@ -39,11 +34,6 @@ struct FrameStats {
 
 // Median (p = 0.5) or another quantile of the values; 0 for none.
 [[nodiscard]] double Quantile(std::vector<double> values, double p);
-
-// Draws the picture of every enabled camera whose render texture the interface list shows,
-// after the screen's frame and before the interface (`scratch` is reused frame to frame).
-void RenderTextureCameras(World& world, const UiDrawList& interface, SceneRenderer& scene,
-                          RenderFrame& scratch, GlRenderer& renderer);
 
 // Runs the game until quit (or the scripted frame count). Returns the exit status: 0, or 2
 // with a one-line message on `err` when the scene, the input file or the window fails.

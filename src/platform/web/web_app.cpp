@@ -9,9 +9,11 @@
 
 #include "platform/content.h"
 #include "platform/desktop/gl_renderer.h"
+#include "platform/desktop/interface_pass.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/ui/ui_draw_list.h"
 #include "platform/web/web_audio_device.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_storage.h"
@@ -114,6 +116,7 @@ class WebApp {
         sceneRenderer_.Build(world_, frame_);
         const glm::ivec2 size = canvas_->Size();
         renderer_->Render(frame_, size.x, size.y);
+        RenderInterface(world_, interface_, sceneRenderer_, textureFrame_, *renderer_);
         PersistSaves();
 
         ++frames_;
@@ -182,6 +185,8 @@ class WebApp {
     std::unique_ptr<WebStorage> storage_;
     SceneRenderer sceneRenderer_;
     RenderFrame frame_;
+    RenderFrame textureFrame_;
+    UiDrawList interface_;
     Stage stage_ = Stage::WaitingForStorage;
     bool paused_ = false;
     std::optional<double> lastMs_;
