@@ -4,9 +4,11 @@
 // frame time, then publishes the same report `stackrun-sim play --input` prints.
 // Content comes preloaded under /content; saved progress lives in /data, kept in IndexedDB.
 //
-// The page can read Module.stackrun.game (level, gems, running, steer_x: the
-// stack's sideways offset, stack), refreshed a few
-// times a second, and Module.stackrun.report once a replay has ended.
+// The page can read Module.stackrun.game, refreshed a few times a second: level, gems, running,
+// steer_x (the stack's sideways offset), stack, menu (the start menu is up), win_panel (open)
+// and controls (the centre of each shown control of kControls, as fractions of the screen from
+// its top-left corner, where a finger presses it); and Module.stackrun.report once a replay has
+// ended.
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
 #include "platform/web/web_app.h"
 #include "run/player_controller.h"
 #include "services/vibration/vibration.h"
@@ -28,6 +31,13 @@
 namespace {
 
 constexpr int kStatusEveryFrames = 10;
+
+struct PageControl {
+    const char* name;
+    const char* path;
+};
+constexpr PageControl kControls[] = {{"next", "UI/WinPanel/NextBtn"},
+                                     {"restart", "UI/LosePanel/RestartBtn"}};
 
 // A recorded run, played one frame per step through the headless tool's own loop.
 class Replay {
@@ -61,15 +71,42 @@ class Replay {
     bool reported_ = false;
 };
 
+// The centre of the control at `path` while a finger there would press it: shown, and the
+// topmost target under that point (a panel still fading in over it takes the touch instead).
+std::optional<sr::Vector2> PressablePoint(sr::UiSystem& ui, const std::string& path) {
+    sr::SceneObject* control = ui.FindByPath(path);
+    std::optional<sr::Vector2> point = ui.ScreenPointOf(path);
+    if (!control || !point) return std::nullopt;
+    const std::vector<sr::Graphic*> hits = ui.RaycastAll(*point);
+    if (hits.empty()) return std::nullopt;
+    for (const sr::Transform* t = &hits.front()->Object().GetTransform(); t; t = t->Parent())
+        if (&t->Object() == control) return point;
+    return std::nullopt;
+}
+
 void PublishGame(sr::World& world) {
     if (world.Time().frameCount % kStatusEveryFrames != 0) return;
-    sr::Json game{{"level", sr::Prefs::GetInt(sr::GameManager::CurrentLevelKey, 0)},
+    sr::Json game{{"level", sr::Prefs::GetInt(sr::GameManager::CurrentLevelKey, 1)},
                   {"gems", sr::Prefs::GetInt(sr::UIManager::GEMKEY, 0)}};
     if (sr::PlayerController* player = sr::PlayerController::Instance.Get()) {
         game["running"] = player->SpeedMultiplier > 0.0f;
         if (player->Graphics) game["steer_x"] = player->Graphics->LocalPosition().x;
         game["stack"] = player->CurrentStackNum;
     }
+    if (sr::UIManager* ui = sr::UIManager::Instance.Get()) {
+        game["menu"] = ui->StartMenu && ui->StartMenu->ActiveInHierarchy();
+        game["win_panel"] = ui->IsWinPanelOpen;
+    }
+    sr::Json controls = sr::Json::object();
+    if (auto* ui = world.GetSystem<sr::UiSystem>()) {
+        const sr::InputState& input = world.Input();
+        for (const PageControl& control : kControls) {
+            if (auto point = PressablePoint(*ui, control.path))
+                controls[control.name] = {point->x / static_cast<float>(input.screenWidth),
+                                          1.0f - point->y / static_cast<float>(input.screenHeight)};
+        }
+    }
+    game["controls"] = std::move(controls);
     sr::PublishToPage("game", game.dump());
 }
 

@@ -7,16 +7,19 @@
 //   STACKRUN_RUN_REPORT  that run's `stackrun-sim play --input` report (one JSON line)
 //   STACKRUN_SCENE     the scene the run was recorded on
 //   STACKRUN_PROFILE   an empty folder for the browser profile (kept IndexedDB across reloads)
+//   STACKRUN_WEB_SHOTS (optional) a folder to keep the screenshots in, to look at them
 //
-// The tests run in order on one browser, as one player's session: the page comes up, a tap
-// starts the run, a recorded finger path steers it, the replayed run wins, the progress survives
-// a reload, and a damaged store is moved aside. Where the browser cannot start at all, every test
+// The tests run in order on one browser, as one player's session: the page comes up with the
+// start menu, a tap starts the run, a recorded finger path steers it, the replayed run wins, the
+// win panel's button moves on to the next level with the run's gems, that progress survives a
+// reload, and a damaged store is moved aside. Where the browser cannot start at all, every test
 // is skipped with the reason.
 'use strict';
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const path = require('node:path');
 
 const url = process.env.STACKRUN_WEB_URL;
 const scene = process.env.STACKRUN_SCENE;
@@ -86,14 +89,15 @@ async function open(query = '') {
   return { firstFrameMs: state.firstFrameMs, wallMs: Date.now() - started };
 }
 
-// The game's own view of itself, refreshed by the page a few times a second.
+// The game's own view of itself, refreshed by the page a few times a second, once `predicate`
+// (a function of it, or its source) holds.
 async function gameState(predicate, what, timeoutMs = 20000) {
   const handle = await page.waitForFunction(
     (source) => {
       const game = window.Module && Module.stackrun && Module.stackrun.game;
       return game && new Function('game', `return (${source})(game)`)(game) ? game : null;
     },
-    predicate.toString(), { timeout: timeoutMs }).catch(() => null);
+    typeof predicate === 'string' ? predicate : predicate.toString(), { timeout: timeoutMs }).catch(() => null);
   assert.ok(handle, `timed out waiting until ${what}`);
   return handle.jsonValue();
 }
@@ -112,6 +116,38 @@ async function savedStore() {
     }
     return out;
   });
+}
+
+// A screenshot of the page, kept under STACKRUN_WEB_SHOTS when that is set.
+async function screenshot(name) {
+  const png = await page.screenshot();
+  if (process.env.STACKRUN_WEB_SHOTS) {
+    fs.mkdirSync(process.env.STACKRUN_WEB_SHOTS, { recursive: true });
+    fs.writeFileSync(path.join(process.env.STACKRUN_WEB_SHOTS, `${name}.png`), png);
+  }
+  return png;
+}
+
+// A finger's tap on a control the game reports as shown (fractions of the screen, from the top
+// left), in CSS pixels of the canvas.
+async function tapControl(name) {
+  const shown = `(g) => g.controls && g.controls[${JSON.stringify(name)}] !== undefined`;
+  const game = await gameState(shown, `the ${name} control is shown`);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  });
+  const [fx, fy] = game.controls[name];
+  await page.touchscreen.tap(box.x + fx * box.width, box.y + fy * box.height);
+}
+
+// A picture of the game: many colours, and no one colour over nearly all of the screen (the
+// start menu is two thirds sky; a blank or a cleared-only canvas is one colour).
+async function assertShowsGame(png) {
+  const stats = await pictureStats(png);
+  figures.screenshot_colours = Math.min(figures.screenshot_colours || Infinity, stats.colours);
+  assert.ok(stats.colours > 40, `only ${stats.colours} colours on screen`);
+  assert.ok(stats.commonest < 0.85, `${Math.round(stats.commonest * 100)}% of the screen is one colour`);
 }
 
 // Distinct colours (to 4 bits a channel) and the share of the commonest, over a screenshot.
@@ -177,14 +213,17 @@ test('the page draws its first frame at the phone\'s full resolution, under 10 M
   assert.ok(sent > 0 && sent < 10e6, `the page sent ${sent} bytes`);
 });
 
-test('a tap starts the run and the sound', async (t) => {
+test('the start menu is up until a tap, which starts the run and the sound', async (t) => {
   if (skipIfNoBrowser(t)) return;
-  const before = await gameState((g) => g.running !== undefined, 'the level is up');
+  const before = await gameState((g) => g.running !== undefined && g.menu !== undefined, 'the level is up');
   assert.equal(before.running, false);
+  assert.equal(before.menu, true, 'the start menu shows before the first touch');
+  await assertShowsGame(await screenshot('start-menu'));
   // Whatever the browser's autoplay rules, the page starts its sound on the first gesture.
   assert.equal(await page.evaluate(() => Module.stackrunAudio.started), false);
   await page.touchscreen.tap(phone.width / 2, phone.height * 0.7);
-  await gameState((g) => g.running, 'the player runs');
+  const after = await gameState((g) => g.running, 'the player runs');
+  assert.equal(after.menu, false, 'the start menu is gone once the run starts');
   assert.equal(await page.evaluate(() => Module.stackrunAudio.started), true);
   await page.waitForFunction(() => Module.stackrunAudio.context.state === 'running', null, { timeout: 5000 });
 });
@@ -209,7 +248,7 @@ test('a hidden page pauses the game and its sound, and showing it resumes them',
                                    Module.stackrunAudio.context.state === 'running');
 });
 
-test('a drag along a recorded finger path starts the run and steers the stack', async (t) => {
+test('a drag along a recorded finger path starts the run, steers the stack and shows it', async (t) => {
   if (skipIfNoBrowser(t)) return;
   await open();
   await gameState((g) => g.running === false, 'a fresh level waits for the first touch');
@@ -221,6 +260,7 @@ test('a drag along a recorded finger path starts the run and steers the stack', 
     type, touchPoints: type === 'touchEnd' ? [] : [{ x: row.x, y: row.y, id: 1 }],
   });
   const xs = [];
+  let runShot = null;  // a few seconds in: the track, the stack and the run's interface
   const startMs = Date.now();
   await touch('touchStart', path[0]);
   for (const row of path.slice(1)) {
@@ -230,6 +270,7 @@ test('a drag along a recorded finger path starts the run and steers the stack', 
     if (xs.length < Math.floor(row.time * 4)) {
       xs.push(await page.evaluate(() => Module.stackrun.game.steer_x));
     }
+    if (!runShot && row.time >= 3) runShot = await screenshot('run');
   }
   await touch('touchEnd', path[path.length - 1]);
   const game = await gameState(() => true, 'the game reports its state');
@@ -240,14 +281,7 @@ test('a drag along a recorded finger path starts the run and steers the stack', 
   figures.steered_units = spread.toFixed(2);
   assert.ok(fingerSpread > 20, 'the recorded path should move the finger sideways');
   assert.ok(spread > 0.3, `the stack moved ${spread} units sideways: ${xs.join(' ')}`);
-});
-
-test('the canvas shows the game, not a blank page', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  const stats = await pictureStats(await page.screenshot());
-  figures.screenshot_colours = stats.colours;
-  assert.ok(stats.colours > 40, `only ${stats.colours} colours on screen`);
-  assert.ok(stats.commonest < 0.6, `${Math.round(stats.commonest * 100)}% of the screen is one colour`);
+  await assertShowsGame(runShot);
 });
 
 test('the run recorded headless wins in the browser with the same report', async (t) => {
@@ -261,6 +295,17 @@ test('the run recorded headless wins in the browser with the same report', async
   assert.deepEqual(report, headlessReport);
 });
 
+test('the win panel\'s button moves on to the next level with the run\'s gems saved', async (t) => {
+  if (skipIfNoBrowser(t)) return;
+  const won = await gameState((g) => g.win_panel && g.controls.next !== undefined,
+                              'the win panel shows its next button');
+  await assertShowsGame(await screenshot('win-panel'));
+  await tapControl('next');
+  const next = await gameState(`(g) => g.level === ${won.level + 1}`, 'the next level is saved');
+  assert.ok(next.gems >= headlessReport.run_gems * headlessReport.multiplier,
+            `${next.gems} gems saved for a run of ${headlessReport.run_gems} at x${headlessReport.multiplier}`);
+});
+
 test('saved progress survives a reload', async (t) => {
   if (skipIfNoBrowser(t)) return;
   await storeSettled();
@@ -268,9 +313,10 @@ test('saved progress survives a reload', async (t) => {
   assert.ok('prefs.json' in saved, `the game saved nothing: ${Object.keys(saved)}`);
   figures.saved_progress = saved['prefs.json'];
   const game = await gameState(() => true, 'the game reports its state');
+  assert.ok(game.level > 1 && game.gems > 0, `nothing won to keep: ${JSON.stringify(game)}`);
   await open();
   assert.deepEqual(await savedStore(), saved);
-  const reloaded = await gameState(() => true, 'the game reports its state');
+  const reloaded = await gameState((g) => g.menu !== undefined, 'the saved level is up');
   assert.equal(reloaded.level, game.level);
   assert.equal(reloaded.gems, game.gems);
 });
