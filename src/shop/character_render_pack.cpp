@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "shop/shop_check.h"
+#include "ui/ui_manager.h"
 
 namespace sr {
 
@@ -12,7 +13,13 @@ void CharacterRenderPack::Awake() {
     Instance = SelfRefAs<CharacterRenderPack>();
 }
 
+void CharacterRenderPack::Start() {
+    if (dressed_ || !UIManager::Instance) return;
+    if (auto mesh = UIManager::Instance->GetPlayerMesh()) SetMesh(mesh);
+}
+
 void CharacterRenderPack::SetMesh(const std::shared_ptr<Mesh>& NewMesh) {
+    dressed_ = true;
     MeshFilter->SetSharedMesh(NewMesh);
     const bool swapped = NewMesh && (NewMesh->name == "motorcyclist" || NewMesh->name == "boy");
     if (swapped)

@@ -21,9 +21,15 @@ class CharacterRenderPack : public Component {
     std::vector<std::shared_ptr<Material>> PlayerMats;  // at least two
 
     void Awake() override;
+    // The shop dresses the preview when it is first shown; until then the stage (which the win
+    // panel shows too) wears the saved character the run starts with.
+    void Start() override;
     void SetMesh(const std::shared_ptr<Mesh>& NewMesh);
 
     static void Check(const CharacterRenderPack& pack, ReadContext& ctx);
+
+  private:
+    bool dressed_ = false;  // SetMesh has run
 };
 
 class RenderPack : public Component {

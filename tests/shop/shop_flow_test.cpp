@@ -109,6 +109,8 @@ TEST_F(ShopFlowTest, WhatIsBoughtFromTheStartMenuIsWornAtOnceAndAfterAFreshLoad)
     EXPECT_EQ(PlayerController::Instance->CurrentStackNum, startBoxes + 1);
     EXPECT_EQ(TextAt("UI/StartMenu/StackUpgrade/Value"), "x 2");
     EXPECT_EQ(TextAt("UI/StartMenu/GemUpgrade/Value"), "x 2");
+    // The stage wears it before the shop is first opened (the win panel shows the stage too).
+    EXPECT_EQ(PreviewBody(), Catalogue(k));
     Click("UI/StartMenu/CharactersBtn");
     EXPECT_EQ(PreviewBody(), Catalogue(k));
     EXPECT_EQ(UIManager::Instance->CurrentGemNum, 20000 - 2 * 5000 - 100 - 150);
