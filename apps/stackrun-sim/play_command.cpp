@@ -13,6 +13,7 @@
 #include "sim/bot.h"
 #include "sim/level_run.h"
 #include "sim/play_session.h"
+#include "sim/resident_memory.h"
 #include "verb_arguments.h"
 
 namespace sr {
@@ -49,6 +50,8 @@ constexpr const char* kUsage =
     "  K runs in all (default 1). Prints one JSON line per run: level, scene, seed (null in a\n"
     "  hand-made scene), theme, rig (the character rig the run used), outcome, multiplier,\n"
     "  seconds, gems, wallet and saved_level (the saved level after the way out).\n"
+    "  --memory             adds rss_kb, the process's resident memory after the run (for\n"
+    "                       soak runs: bench/level_soak.sh)\n"
     "  --remote-config URL  fetches remote values from URL instead of the address in\n"
     "                       content/settings/remote_config.json\n";
 
@@ -63,7 +66,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string afterRun = "none";
     std::optional<std::string> inputFile, recordFile, traceFile;
     std::vector<std::string> scenes;
-    bool help = false;
+    bool help = false, memory = false;
     long long level = 0, levels = 1;
     CommandLine cl;
     cl.Help(help)
@@ -83,6 +86,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
                })
         .Whole("--level", level, 1, 2147483647, "a level number from 1")
         .Whole("--levels", levels, 1, 100000, "a whole number from 1")
+        .Flag("--memory", memory)
         .Operands(scenes, 1);
     AddFrameTimeOption(cl, play.dt);
     AddGameOptions(cl, play.game);
@@ -104,8 +108,11 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         run.levels = static_cast<int>(levels);
         const bool played = PlayLevels(
             run,
-            [&out](const LevelRunReport& r) { out << r.ToJson().dump() << "\n"
-                                                  << std::flush; },
+            [&out, memory](const LevelRunReport& r) {
+                nlohmann::ordered_json line = r.ToJson();
+                if (memory) line["rss_kb"] = ResidentKilobytes().value_or(0);
+                out << line.dump() << "\n" << std::flush;
+            },
             error);
         if (!played) {
             err << kName << error << "\n";
@@ -113,8 +120,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         }
         return 0;
     }
-    if (cl.Given("--levels")) {
-        err << kName << "--levels goes with --level N\n";
+    if (cl.Given("--levels") || memory) {
+        err << kName << (memory ? "--memory" : "--levels") << " goes with --level N\n";
         return 2;
     }
     if (scenes.empty()) {

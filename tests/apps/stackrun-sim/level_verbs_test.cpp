@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/content.h"
+#include "support/scratch_dir.h"
 #include "support/tool_process.h"
 
 namespace sr::test {
@@ -79,6 +80,23 @@ TEST(LevelVerbs, PlayFromTheBootSceneGoesOnThroughTheLevels) {
     EXPECT_EQ(lines[1]["scene"], 4);
     EXPECT_TRUE(lines[1]["seed"].is_number_integer());
     EXPECT_GE(lines[1]["wallet"].get<int>(), lines[0]["wallet"].get<int>());
+}
+
+TEST(LevelVerbs, APrizeLevelMovesOnThroughItsPrizePanel) {
+    // Every fifth level's win panel offers the prize boxes instead of the next level; the way
+    // on shows once three boxes are open. A seed the greedy bot wins keeps the run certain.
+    ScratchDir data("prize-level");
+    const std::string dir = data.Made().string();
+    ASSERT_EQ(RunTool({"prefs", "set-int", "SelectedSeed", "49", "--data-dir", dir}).status, 0);
+    ToolResult r = RunTool({"play", "--level", "5", "--levels", "2", "--data-dir", dir});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Json> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0]["outcome"], "win") << r.out;
+    EXPECT_EQ(lines[0]["saved_level"], 6);
+    EXPECT_EQ(lines[1]["level"], 6);
+    // The boxes pay at least 25 gems each, on top of the run's own.
+    EXPECT_GE(lines[0]["wallet"].get<int>(), lines[0]["gems"].get<int>() + 75);
 }
 
 TEST(LevelVerbs, BadArgumentsExitTwoWithOneLine) {
