@@ -196,6 +196,7 @@ class Transform {
     void Changed();
     SceneObject* owner_;
     std::uint64_t stamp_ = 0;
+    bool moveLogged_ = false;  // in the world's move log (World::TakeMovedTransforms)
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{0.0f};
@@ -427,6 +428,21 @@ class World {
     // --- transform change stamps (Transform::ChangeStamp): the newest one handed out
     [[nodiscard]] std::uint64_t LastTransformStamp() const { return transformStamp_; }
     std::uint64_t NextTransformStamp() { return ++transformStamp_; }
+    // The move log, for a system that follows transforms (physics): once switched on, every
+    // transform whose local pose or parent changes is listed once until the next take, so the
+    // system visits what moved (and the subtrees below) rather than everything. A transform
+    // leaves the log when its object is freed.
+    void LogTransformMoves() { logMoves_ = true; }
+    void TakeMovedTransforms(std::vector<Transform*>& out) {
+        out.clear();
+        out.swap(movedTransforms_);
+        for (Transform* t : out) t->moveLogged_ = false;
+    }
+    void TransformMoved(Transform& t) {
+        if (!logMoves_ || t.moveLogged_) return;
+        t.moveLogged_ = true;
+        movedTransforms_.push_back(&t);
+    }
 
     // --- the frame
     void Frame(float frameSeconds);
@@ -524,6 +540,9 @@ class World {
     std::string pendingLoadPath_;
     std::uint64_t sequence_ = 0;
     std::uint64_t transformStamp_ = 0;
+    bool sweepDue_ = false;  // a component or object was destroyed since the last sweep
+    bool logMoves_ = false;
+    std::vector<Transform*> movedTransforms_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics.h"
@@ -47,6 +48,8 @@ struct BodySlot;
 struct ColliderSlot {
     std::uint64_t id = 0;
     Collider* collider = nullptr;
+    const SceneObject* owner = nullptr;  // the collider's object, kept for when it is gone
+    bool moved = false;                  // listed in Impl::movedColliders
     Ref<Collider> ref;
     BodySlot* body = nullptr;                  // attached body, nullptr when static
     bool attached = false;                     // attachment resolved at least once
@@ -66,6 +69,8 @@ struct ColliderSlot {
 struct BodySlot {
     std::uint64_t id = 0;
     Rigidbody* rigidbody = nullptr;
+    const SceneObject* owner = nullptr;  // the body's object, kept for when it is gone
+    bool moved = false;                  // listed in Impl::movedBodies
     Ref<Rigidbody> ref;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCollisionShape> ownShape;  // compound or empty; else a collider's shape
@@ -76,6 +81,12 @@ struct BodySlot {
     Pose synced;        // the transform's pose the body was last placed at or wrote back
     std::uint64_t stamp = kNeverSynced;  // chain stamp of that pose
     Vector3 preStepVelocity{0.0f};
+};
+
+// The slots of one scene object's components.
+struct ObjectSlots {
+    std::vector<BodySlot*> bodies;
+    std::vector<ColliderSlot*> colliders;
 };
 
 struct ConstantForceSlot {
@@ -152,15 +163,19 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextId = 0;
     std::uint64_t attachEpoch = 1;  // bumped whenever the set of bodies changes
     bool structureDirty = true;
-    // The world's newest transform stamp when every attachment was last checked and when every
-    // pose was last synced: while it has not moved, no transform has, and the pass is skipped.
-    std::uint64_t attachmentsCheckedAt = physics_detail::kNeverSynced;
-    std::uint64_t posesSyncedAt = physics_detail::kNeverSynced;
+    // Moves: the world's move log, taken before each sync, marks the slots on and below every
+    // moved transform; only those are looked at (statics and resting bodies cost nothing).
+    std::unordered_map<const SceneObject*, physics_detail::ObjectSlots> slotsOf;
+    std::vector<Transform*> movedTransforms;  // reused buffer
+    std::vector<BodySlot*> movedBodies;
+    std::vector<ColliderSlot*> movedColliders;
     bool sleepingAllowed = true;
     // Objects placed by code whose broadphase bounds are not refreshed yet (marked with
     // kBoundsPending in their second user index): Bullet refreshes awake objects itself at the
     // start of a step, the rest are done here once per step. Ray casts test them directly.
     std::vector<btCollisionObject*> boundsPending;
+    // Leaves of the broadphase's tree of resting objects when it was last rebuilt balanced.
+    int restingLeavesBalanced = 0;
 
     // Structure: attachments, shapes and Bullet objects brought up to date.
     void Flush();
@@ -176,7 +191,14 @@ struct PhysicsWorld::Impl {
     void MarkBoundsPending(btCollisionObject& object);
     void ForgetPendingBounds(btCollisionObject* object);
     void RefreshPendingBounds();
+    void KeepRestingTreeBalanced();
     void ForgetPairsOf(std::uint64_t colliderId);
+    void Track(BodySlot& b);
+    void Track(ColliderSlot& c);
+    void Untrack(BodySlot& b);
+    void Untrack(ColliderSlot& c);
+    // Marks the slots on and below every transform moved since the last call.
+    void TakeMoves();
 
     // Poses: transforms to Bullet before a step, Bullet to transforms after.
     void SyncTransforms();

@@ -52,6 +52,7 @@ PhysicsWorld::Impl::Impl(World& w, const Vector3& gravity) : world(w) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders sleep and get their bounds refreshed by hand when they move.
     dynamics.setForceUpdateAllAabbs(false);
+    world.LogTransformMoves();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -155,6 +156,17 @@ void PhysicsWorld::Impl::RefreshPendingBounds() {
     boundsPending.clear();
 }
 
+void PhysicsWorld::Impl::KeepRestingTreeBalanced() {
+    // Objects that stop moving go over to the broadphase's second tree one at a time, and a
+    // track laid out along a line then makes that tree about as deep as it has leaves: every
+    // moving object's bounds update walks it from the root, so a step costs as much as the track
+    // is long. Rebuilt balanced whenever it has grown by a quarter since the last time.
+    const int leaves = broadphase.m_sets[1].m_leaves;
+    if (leaves <= restingLeavesBalanced + restingLeavesBalanced / 4 + 16) return;
+    broadphase.optimize();
+    restingLeavesBalanced = leaves;
+}
+
 void PhysicsWorld::Impl::ApplySleepState(BodySlot& b) {
     btRigidBody& body = *b.body;
     // Kinematic bodies follow their transforms and wake what they touch, so they never sleep.
@@ -189,6 +201,56 @@ void PhysicsWorld::Impl::RemoveColliderFromWorld(ColliderSlot& c) {
 
 void PhysicsWorld::Impl::ForgetPairsOf(std::uint64_t id) {
     std::erase_if(touching, [id](const TouchingPair& t) { return t.key.a == id || t.key.b == id; });
+}
+
+void PhysicsWorld::Impl::Track(BodySlot& b) {
+    slotsOf[b.owner].bodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::Track(ColliderSlot& c) {
+    slotsOf[c.owner].colliders.push_back(&c);
+}
+
+void PhysicsWorld::Impl::Untrack(BodySlot& b) {
+    if (b.moved) std::erase(movedBodies, &b);
+    auto it = slotsOf.find(b.owner);
+    if (it == slotsOf.end()) return;
+    std::erase(it->second.bodies, &b);
+    if (it->second.bodies.empty() && it->second.colliders.empty()) slotsOf.erase(it);
+}
+
+void PhysicsWorld::Impl::Untrack(ColliderSlot& c) {
+    if (c.moved) std::erase(movedColliders, &c);
+    auto it = slotsOf.find(c.owner);
+    if (it == slotsOf.end()) return;
+    std::erase(it->second.colliders, &c);
+    if (it->second.bodies.empty() && it->second.colliders.empty()) slotsOf.erase(it);
+}
+
+void PhysicsWorld::Impl::TakeMoves() {
+    world.TakeMovedTransforms(movedTransforms);
+    if (movedTransforms.empty()) return;
+    // A moved transform moves everything below it; a subtree already walked this time is
+    // walked again only when it was listed on its own, which the marks make cheap.
+    std::vector<const Transform*> stack;
+    for (const Transform* moved : movedTransforms) {
+        stack.push_back(moved);
+        while (!stack.empty()) {
+            const Transform* t = stack.back();
+            stack.pop_back();
+            for (const Transform* child : t->Children()) stack.push_back(child);
+            auto it = slotsOf.find(&t->Object());
+            if (it == slotsOf.end()) continue;
+            for (BodySlot* b : it->second.bodies)
+                if (!b->moved) b->moved = true, movedBodies.push_back(b);
+            for (ColliderSlot* c : it->second.colliders)
+                if (!c->moved) c->moved = true, movedColliders.push_back(c);
+        }
+    }
+    // The passes go in id order, as a walk over every slot would.
+    auto byId = [](const auto* x, const auto* y) { return x->id < y->id; };
+    std::sort(movedBodies.begin(), movedBodies.end(), byId);
+    std::sort(movedColliders.begin(), movedColliders.end(), byId);
 }
 
 void PhysicsWorld::Impl::ResolveAttachment(ColliderSlot& c) {
@@ -330,6 +392,7 @@ void PhysicsWorld::Impl::SweepDeadSlots() {
     // Components destroyed without their disable handler (world teardown) leave empty slots.
     std::erase_if(colliders, [this](const std::unique_ptr<ColliderSlot>& c) {
         if (c->ref) return false;
+        Untrack(*c);
         RemoveColliderFromWorld(*c);
         if (c->body) {
             std::erase(c->body->solids, c.get());
@@ -341,6 +404,7 @@ void PhysicsWorld::Impl::SweepDeadSlots() {
     });
     std::erase_if(bodies, [this](const std::unique_ptr<BodySlot>& b) {
         if (b->ref) return false;
+        Untrack(*b);
         RemoveBodyFromWorld(*b);
         for (auto& c : colliders)
             if (c->body == b.get()) c->body = nullptr, c->attached = false;
@@ -349,19 +413,23 @@ void PhysicsWorld::Impl::SweepDeadSlots() {
 }
 
 void PhysicsWorld::Impl::Flush() {
-    if (!structureDirty && attachmentsCheckedAt == world.LastTransformStamp()) return;
+    TakeMoves();
+    if (!structureDirty && movedColliders.empty()) return;
     if (structureDirty) SweepDeadSlots();
     // A collider's body changes with the set of bodies or with its ancestor chain; an unmoved
-    // chain has kept its ancestors.
-    for (auto& c : colliders) {
-        const std::uint64_t stamp = c->collider->GetTransform().ChainStamp();
-        if (c->attached && c->attachEpoch == attachEpoch && c->attachStamp == stamp) continue;
-        c->attachStamp = stamp;
-        if (!c->attached || c->attachEpoch != attachEpoch ||
-            c->chainKey != ChainKey(c->collider->GetTransform()))
-            ResolveAttachment(*c);
-    }
-    attachmentsCheckedAt = world.LastTransformStamp();
+    // chain has kept its ancestors, and a re-parent moves the chain.
+    auto check = [this](ColliderSlot& c) {
+        const std::uint64_t stamp = c.collider->GetTransform().ChainStamp();
+        if (c.attached && c.attachEpoch == attachEpoch && c.attachStamp == stamp) return;
+        c.attachStamp = stamp;
+        if (!c.attached || c.attachEpoch != attachEpoch ||
+            c.chainKey != ChainKey(c.collider->GetTransform()))
+            ResolveAttachment(c);
+    };
+    if (structureDirty)
+        for (auto& c : colliders) check(*c);
+    else
+        for (ColliderSlot* c : movedColliders) check(*c);
     if (!structureDirty) return;
     for (auto& c : colliders) {
         if (!c->dirty) continue;
@@ -437,6 +505,7 @@ void PhysicsWorld::FixedStep(World& world, float step) {
         rb->slot_->body->applyCentralForce(ToBt(cf->force));
     }
     impl_->RefreshPendingBounds();
+    impl_->KeepRestingTreeBalanced();
     impl_->dynamics.stepSimulation(step, 0, step);
     impl_->WriteBack();
     impl_->CollectEnters();
@@ -455,8 +524,10 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     slot->id = ++impl_->nextId;
     slot->rigidbody = &rb;
     slot->ref = rb.SelfRefAs<Rigidbody>();
+    slot->owner = &rb.Object();
     rb.slot_ = slot.get();
     rb.physics_ = this;
+    impl_->Track(*slot);
     impl_->bodies.push_back(std::move(slot));
     ++impl_->attachEpoch;
     impl_->structureDirty = true;
@@ -473,6 +544,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
             c->dirty = true;
         }
     rb.slot_ = nullptr;
+    impl_->Untrack(*slot);
     EraseSlot(impl_->bodies, slot);
     ++impl_->attachEpoch;
     impl_->structureDirty = true;
@@ -508,8 +580,10 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     slot->id = ++impl_->nextId;
     slot->collider = &collider;
     slot->ref = collider.SelfRefAs<Collider>();
+    slot->owner = &collider.Object();
     collider.slot_ = slot.get();
     collider.physics_ = this;
+    impl_->Track(*slot);
     impl_->colliders.push_back(std::move(slot));
     impl_->structureDirty = true;
 }
@@ -527,6 +601,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     }
     impl_->ForgetPairsOf(slot->id);
     collider.slot_ = nullptr;
+    impl_->Untrack(*slot);
     EraseSlot(impl_->colliders, slot);
     impl_->structureDirty = true;
 }

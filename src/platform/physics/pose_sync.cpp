@@ -48,11 +48,12 @@ namespace sr {
 using namespace physics_detail;
 
 void PhysicsWorld::Impl::SyncTransforms() {
-    const std::uint64_t newest = world.LastTransformStamp();
-    if (posesSyncedAt == newest) return;
-    // A transform whose chain stamp is the one last synced has not moved; only the others pay
-    // for a world pose.
-    for (auto& b : bodies) {
+    TakeMoves();
+    // Only slots on or below a moved transform are looked at. One whose chain stamp is the one
+    // last synced has not moved after all (a body's own write-back); only the others pay for a
+    // world pose.
+    for (BodySlot* b : movedBodies) {
+        b->moved = false;
         if (!b->inWorld) continue;
         const Transform& t = b->rigidbody->GetTransform();
         const std::uint64_t stamp = t.ChainStamp();
@@ -71,7 +72,9 @@ void PhysicsWorld::Impl::SyncTransforms() {
         }
         MarkBoundsPending(*b->body);
     }
-    for (auto& c : colliders) {
+    movedBodies.clear();
+    for (ColliderSlot* c : movedColliders) {
+        c->moved = false;
         if (!c->inWorld || !c->object) continue;
         const Transform& t = c->collider->GetTransform();
         const std::uint64_t stamp = t.ChainStamp();
@@ -91,7 +94,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
         if (c->object->isStaticObject() && !c->collider->IsTrigger()) WakeBodiesAround(*c->object);
         MarkBoundsPending(*c->object);
     }
-    posesSyncedAt = newest;
+    movedColliders.clear();
 }
 
 void PhysicsWorld::Impl::WriteBack() {

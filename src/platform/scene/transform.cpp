@@ -73,7 +73,9 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
 }
 
 void Transform::Changed() {
-    stamp_ = owner_->GetWorld().NextTransformStamp();
+    World& world = owner_->GetWorld();
+    stamp_ = world.NextTransformStamp();
+    world.TransformMoved(*this);
 }
 
 Vector3 Transform::Position() const {

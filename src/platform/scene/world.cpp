@@ -111,7 +111,9 @@ void World::DiscardUnbornSince(std::size_t mark) {
         o->transform_.parent_ = nullptr;
         o->transform_.children_.clear();
         o->destroyed_ = true;
+        o->pendingFree_ = true;
     }
+    std::erase_if(movedTransforms_, [](Transform* t) { return t->owner_->pendingFree_; });
     auto first = objects_.begin() + static_cast<std::ptrdiff_t>(mark);
     objects_.erase(std::remove_if(first, objects_.end(),
                                   [](const std::shared_ptr<SceneObject>& o) { return !o->live_; }),
@@ -244,6 +246,7 @@ void World::Destroy(SceneObject& object) {
 void World::Destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;
+    sweepDue_ = true;
     ++component.routineEpoch_;
     DisableComponent(component);
     pendingComponentDestroys_.push_back(component.SelfRef());
@@ -260,6 +263,7 @@ void World::DestroyNow(SceneObject& object) {
     for (SceneObject* o : all) {
         o->destroyed_ = true;
         o->pendingFree_ = true;
+        sweepDue_ = true;
         if (o->activeInHierarchy_) {
             o->activeInHierarchy_ = false;
             // A copy: handlers may add components to the object.
@@ -319,12 +323,16 @@ void World::RunDestroys() {
 }
 
 void World::SweepDestroyed() {
+    // Nothing destroyed since the last sweep: the lists hold nothing to drop.
+    if (!sweepDue_) return;
+    sweepDue_ = false;
     auto destroyed = [](Component* c) { return c->destroyed_; };
     std::erase_if(components_, destroyed);
     std::erase_if(updaters_, destroyed);
     std::erase_if(fixedUpdaters_, destroyed);
     std::erase_if(lateUpdaters_, destroyed);
     std::erase_if(newComponents_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(movedTransforms_, [](Transform* t) { return t->owner_->pendingFree_; });
     std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& o) { return o->pendingFree_; });
 }
 

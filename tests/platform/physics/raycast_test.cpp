@@ -152,6 +152,15 @@ TEST_F(RaycastTest, QueriesSeeCollidersMovedByAnAncestorOrByReparenting) {
     hit = scene.Physics().Raycast(above, down, kInfiniteDistance, Layers({7}));
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 10.0f - 6.1f, 1e-3f);
+
+    // Moved, then gone before anything looked at the move: the next queries and steps follow
+    // what is left (a sanitizer run catches a move remembered past its object).
+    far.GetTransform().SetPosition({0.0f, 3.0f, 0.0f});
+    scene.world.Destroy(far);
+    scene.world.Frame(0.0f);
+    rig.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    scene.Steps(1);
+    EXPECT_FALSE(scene.Physics().Raycast(above, down, kInfiniteDistance, Layers({7})));
 }
 
 }  // namespace
