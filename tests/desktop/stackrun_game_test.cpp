@@ -1,5 +1,5 @@
 // Runs the desktop game executable the way a person or CI would: bad options, and scripted
-// screenshots checked by their pixels.
+// screenshots checked by their pixels, the interface's labels among them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,10 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "desktop_test_env.h"
+#include "game/game_setup.h"
 #include "platform/render/image.h"
+#include "platform/ui.h"
+#include "sim/bot.h"
+#include "sim/play_session.h"
 
 #ifdef STACKRUN_GAME_PATH
 
@@ -203,6 +208,123 @@ TEST_F(StackrunGameTest, TheCharacterShopShowsTheSelectedCharacterTurningOnItsSt
     for (int y = 560; y < 700; ++y)
         for (int x = 200; x < 340; ++x) framed += green(image->At(x, y));
     EXPECT_GT(framed, 150) << "the builder's button, the grid's middle one, is framed";
+
+// A label's box on the screenshot: pixels, rows from the top.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Where the labels at `paths` lie on a screen of w x h, laid out headless from the same scene
+// with the `open` panels shown and their clips played out. Only the middle of each label's
+// rectangle is kept, where its words are whatever they say.
+std::map<std::string, Box> LabelBoxes(const std::string& scene, int w, int h,
+                                      const std::vector<std::string>& open,
+                                      const std::vector<std::string>& paths) {
+    World world;
+    GameOptions options;
+    options.openPrefs = false;
+    std::string error;
+    EXPECT_TRUE(SetupGame(world, options, &error)) << error;
+    world.Input().screenWidth = w;
+    world.Input().screenHeight = h;
+    EXPECT_TRUE(world.LoadSceneNow(scene, &error)) << error;
+    UiSystem& ui = UiSystem::Of(world);
+    for (const std::string& panel : open) {
+        Transform* t = ui.FindByPath("UI")->GetTransform().Find(panel);
+        EXPECT_TRUE(t) << panel;
+        if (t) t->Object().SetActive(true);
+    }
+    for (int i = 0; i < 180; ++i) world.Frame(1.0f / 60.0f);
+    std::map<std::string, Box> boxes;
+    for (const std::string& path : paths) {
+        SceneObject* o = ui.FindByPath(path);
+        auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+        EXPECT_TRUE(rt) << path;
+        if (!rt) continue;
+        const Vector2 c = ui.ScreenCentre(*rt);
+        const Vector2 half = rt->Rect().size * Vector2(0.3f, 0.25f);
+        boxes[path] = {static_cast<int>(c.x - half.x), static_cast<int>(h - c.y - half.y),
+                       static_cast<int>(c.x + half.x), static_cast<int>(h - c.y + half.y)};
+    }
+    return boxes;
+}
+
+// The share of a box's pixels that stand out from its most common colour: the ink of its words.
+// A label that draws nothing leaves its box one plain colour.
+double InkShare(const Image& image, const Box& b) {
+    std::map<int, int> bins;
+    std::map<int, Color> sums;
+    int total = 0;
+    for (int y = std::max(b.y0, 0); y < std::min(b.y1, image.height); ++y)
+        for (int x = std::max(b.x0, 0); x < std::min(b.x1, image.width); ++x) {
+            const Color c = image.At(x, y);
+            const int bin = int(c.x * 7.99f) << 6 | int(c.y * 7.99f) << 3 | int(c.z * 7.99f);
+            ++bins[bin];
+            sums[bin] += c;
+            ++total;
+        }
+    if (total == 0) return 0.0;
+    const auto top = std::max_element(bins.begin(), bins.end(),
+                                      [](auto& a, auto& b) { return a.second < b.second; });
+    const Color background = sums[top->first] / float(top->second);
+    int ink = 0;
+    for (int y = std::max(b.y0, 0); y < std::min(b.y1, image.height); ++y)
+        for (int x = std::max(b.x0, 0); x < std::min(b.x1, image.width); ++x) {
+            const Color c = image.At(x, y);
+            ink += glm::length(Vector3(c) - Vector3(background)) > 0.35f;
+        }
+    return double(ink) / total;
+}
+
+void ExpectLabelsDrawn(const Image& image, const std::map<std::string, Box>& boxes) {
+    for (const auto& [path, box] : boxes) {
+        const double ink = InkShare(image, box);
+        EXPECT_GT(ink, 0.04) << path << " at " << box.x0 << "," << box.y0 << " draws no words";
+        EXPECT_LT(ink, 0.7) << path << " at " << box.x0 << "," << box.y0 << " has no plain ground";
+    }
+}
+
+TEST_F(StackrunGameTest, StartMenuShowsItsTitleBadgesAndButtons) {
+    const std::string shot = (dir / "start.png").string();
+    GameRun run = RunGame(Common() + "--scene scenes/level_1.json --size 540x960 --frames 30 " +
+                          "--screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto image = LoadImage(shot);
+    ASSERT_TRUE(image);
+    ExpectLabelsDrawn(
+        *image, LabelBoxes("scenes/level_1.json", 540, 960, {},
+                           {"UI/StartMenu/Title", "UI/StartMenu/Levels/Badge1/Number",
+                            "UI/StartMenu/Levels/Badge5/Number", "UI/StartMenu/TapHint",
+                            "UI/StartMenu/CharactersBtn/Label", "UI/StartMenu/ShopBtn/Label"}));
+}
+
+TEST_F(StackrunGameTest, WinPanelShowsItsMultiplierTotalAndButtons) {
+    // The greedy bot's winning run of level 1, replayed by the game until the panel has paid out.
+    PlayOptions play;
+    play.scene = "scenes/level_1.json";
+    play.game.openPrefs = false;
+    std::ostringstream rows;
+    play.record = &rows;
+    GreedyBot bot;
+    std::string error;
+    std::optional<RunReport> report = PlayRun(play, bot, error);
+    ASSERT_TRUE(report) << error;
+    ASSERT_EQ(report->outcome, "win");
+    const std::string input = (dir / "win.txt").string();
+    std::ofstream(input) << rows.str();
+    const std::string shot = (dir / "win.png").string();
+    GameRun run = RunGame(Common() + "--scene scenes/level_1.json --size 540x960 --frames " +
+                          std::to_string(report->frames + 240) + " --input " + input +
+                          " --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto image = LoadImage(shot);
+    ASSERT_TRUE(image);
+    ExpectLabelsDrawn(
+        *image, LabelBoxes("scenes/level_1.json", 540, 960, {"WinPanel"},
+                           {"UI/WinPanel/Card/Ribbon/Label", "UI/WinPanel/Card/Multiplier/Value",
+                            "UI/WinPanel/Card/Total/Value", "UI/WinPanel/Card/Caption",
+                            "UI/WinPanel/DoubleRewardBtn/Label", "UI/WinPanel/NextBtn/Label",
+                            "UI/GemCounter/Count"}));
 }
 
 }  // namespace

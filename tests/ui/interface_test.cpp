@@ -125,8 +125,7 @@ TEST_F(InterfaceTest, TheWalletIsSavedExactlyAtItsSaveMoments) {
         LoadInterface(1, 100);
         c.play();
         EXPECT_EQ(ui->CurrentGemNum, c.shown);
-        EXPECT_EQ(TextAt("UI/GameMenu/GemCounter/Count"),
-                  Shown("UI/GameMenu") ? std::to_string(c.shown) : "<none>");
+        EXPECT_EQ(TextAt("UI/GemCounter/Count"), std::to_string(c.shown));
         EXPECT_EQ(Saved(), c.saved);
     }
 }
