@@ -22,7 +22,12 @@ int CurrentLevel() {
 
 void UIManager::Awake() {
     Instance = SelfRefAs<UIManager>();
-    if (Camera* camera = GetWorld().FindObjectOfType<Camera>()) Cam = camera->SelfRefAs<Camera>();
+    // The main camera: the one that draws the screen, not a stage drawing into a texture.
+    for (Camera* camera : GetWorld().FindObjectsOfType<Camera>()) {
+        if (camera->targetTexture || !camera->Enabled()) continue;
+        Cam = camera->SelfRefAs<Camera>();
+        break;
+    }
     CurrentGemNum = Prefs::GetInt(GEMKEY, 0);
 }
 

@@ -208,6 +208,7 @@ TEST_F(StackrunGameTest, TheCharacterShopShowsTheSelectedCharacterTurningOnItsSt
     for (int y = 560; y < 700; ++y)
         for (int x = 200; x < 340; ++x) framed += green(image->At(x, y));
     EXPECT_GT(framed, 150) << "the builder's button, the grid's middle one, is framed";
+}
 
 // A label's box on the screenshot: pixels, rows from the top.
 struct Box {

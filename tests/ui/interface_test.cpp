@@ -35,7 +35,10 @@ class InterfaceTest : public GameSceneTest {
     void LoadInterface(int level = 1, int gems = 100) {
         Prefs::SetInt(GameManager::CurrentLevelKey, level);
         Prefs::SetInt(UIManager::GEMKEY, gems);
+        // A stage camera drawing into a texture comes first; the wallet must not project with it.
         const std::string scene = WriteScene("interface.json", R"({ "type": "Scene", "objects": [
+            { "name": "Stage", "position": [0, -60, 0], "components": [
+                { "type": "Camera", "targetTexture": "textures/preview_stage.json" } ] },
             { "name": "Camera", "position": [0, 6, -8], "rotation": [25, 0, 0],
               "components": [ { "type": "Camera" } ] },
             { "name": "GameManager", "components": [ { "type": "GameManager" } ] },
@@ -138,6 +141,7 @@ TEST_F(InterfaceTest, ACollectedGemFliesFromItsScreenPointToTheWalletAndPaysOnce
     ASSERT_EQ(gems.size(), 1u);
     Gem_UI& gem = *gems.front();
     // Starts where the gem is seen, in the interface root's space; ends at the wallet icon.
+    EXPECT_EQ(ui->Cam->Object().Name(), "Camera");
     const Vector3 seen = ui->Cam->WorldToScreenPoint({1.0f, 1.0f, 6.0f}, 1080, 1920);
     EXPECT_NEAR(gem.StartPos.x, seen.x - 540.0f, 1e-3f);
     EXPECT_NEAR(gem.StartPos.y, seen.y - 960.0f, 1e-3f);
