@@ -144,15 +144,19 @@ class Transform {
     [[nodiscard]] const Vector3& LocalPosition() const { return localPosition_; }
     [[nodiscard]] const Quaternion& LocalRotation() const { return localRotation_; }
     [[nodiscard]] const Vector3& LocalScale() const { return localScale_; }
+    // Setting the value a transform already has changes nothing (no new stamp, no move).
     void SetLocalPosition(const Vector3& p) {
+        if (p == localPosition_) return;
         localPosition_ = p;
         Changed();
     }
     void SetLocalRotation(const Quaternion& q) {
+        if (q == localRotation_) return;
         localRotation_ = q;
         Changed();
     }
     void SetLocalScale(const Vector3& s) {
+        if (s == localScale_) return;
         localScale_ = s;
         Changed();
     }
