@@ -1,6 +1,9 @@
 #include "platform/render/scene_renderer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "platform/animation.h"
 #include "platform/engine_types.h"
@@ -162,6 +165,58 @@ TEST_F(SceneRendererTest, UnknownPrimitiveIsReportedOnceAndNotDrawn) {
     EXPECT_NE(log.Errors().front().find("unknown primitive 'teapot'"), std::string::npos);
     odd.SetActive(false);
     EXPECT_EQ(Build().items.size(), before);
+}
+
+TEST_F(SceneRendererTest, ACameraWithATargetNeverDrawsTheScreenAndEachCameraKeepsToItsLayers) {
+    SceneObject& stage = world.CreateObject("Stage");
+    stage.SetLayer(12);
+    stage.AddComponent<MeshRenderer>()->mesh = std::make_shared<Mesh>();
+    SceneObject& eye = world.CreateObject("Eye");
+    auto* camera = eye.AddComponent<Camera>();
+    camera->fieldOfView = 25.0f;
+    camera->cullingMask = LayerMask{1u << 12};
+    camera->clearFlags = Camera::ClearFlags::SolidColor;
+    camera->targetTexture = AssetDatabase::Get().Load<RenderTexture>("textures/stage.json");
+    world.Find("Camera")->GetComponent<Camera>()->cullingMask = LayerMask{~(1u << 12)};
+
+    // Enabled and drawing, the stage's camera still does not take the screen's place.
+    const RenderFrame screen = Build();
+    EXPECT_FLOAT_EQ(screen.camera.fieldOfView, 60.0f);
+    EXPECT_TRUE(screen.drawSky);
+    ASSERT_EQ(SceneRenderer::TextureCameras(world), std::vector<Camera*>{camera});
+
+    RenderFrame picture;
+    renderer.Build(world, *camera, picture);
+    EXPECT_FLOAT_EQ(picture.camera.fieldOfView, 25.0f);
+    EXPECT_FALSE(picture.drawSky);
+    ASSERT_EQ(picture.items.size(), 1u);  // the stage's box alone
+    for (const DrawItem& item : screen.items) EXPECT_NE(item.mesh, picture.items[0].mesh);
+}
+
+TEST_F(SceneRendererTest, TargetTexturesAndTheirCamerasRefuseBadValuesByName) {
+    struct Case {
+        const char* camera;  // the Camera component's fields
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"("targetTexture": "textures/flat.json")", "height"},
+        {R"("targetTexture": "textures/huge.json")", "width"},
+        {R"("clearFlags": "Sky")", "clearFlags"},
+        {R"("cullingMask": [40])", "cullingMask"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.camera);
+        AssetDatabase::Get().Clear();
+        const std::string path =
+            testing::TempDir() + "bad_camera_" + std::to_string(::getpid()) + ".json";
+        std::ofstream(path) << R"({ "type": "Scene", "objects": [ { "name": "Eye",
+            "components": [ { "type": "Camera", )"
+                            << c.camera << " } ] } ] }";
+        World other;
+        std::string error;
+        EXPECT_FALSE(other.LoadSceneNow(path, &error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
 }
 
 TEST_F(SceneRendererTest, TrailsRunFromTheEmitterBackwards) {
