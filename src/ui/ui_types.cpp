@@ -3,6 +3,7 @@
 
 #include "services/pool/pooled_behaviour.h"
 #include "shop/characters_data.h"
+#include "ui/gem_balance.h"
 #include "ui/gem_ui.h"
 #include "ui/menu_level.h"
 #include "ui/prize_panel.h"
@@ -49,6 +50,9 @@ void RegisterUITypes() {
             .Call("OpenCharacterShop", &UIManager::OpenCharacterShop)
             .Call("NextGColor", &UIManager::NextGColor)
             .Call("NextSkyboxColor", &UIManager::NextSkyboxColor);
+    });
+    r.Register<GemBalance>("GemBalance", [](TypeBuilder<GemBalance>& t) {
+        t.Field("Label", &GemBalance::Label).Check(&GemBalance::Check);
     });
     r.Register<PrizePanel>("PrizePanel", [](TypeBuilder<PrizePanel>& t) {
         t.Field("GemPref", &PrizePanel::GemPref)
