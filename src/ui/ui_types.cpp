@@ -3,7 +3,6 @@
 
 #include "services/pool/pooled_behaviour.h"
 #include "shop/characters_data.h"
-#include "ui/gem_balance.h"
 #include "ui/gem_ui.h"
 #include "ui/menu_level.h"
 #include "ui/prize_panel.h"
@@ -50,9 +49,6 @@ void RegisterUITypes() {
             .Call("OpenCharacterShop", &UIManager::OpenCharacterShop)
             .Call("NextGColor", &UIManager::NextGColor)
             .Call("NextSkyboxColor", &UIManager::NextSkyboxColor);
-    });
-    r.Register<GemBalance>("GemBalance", [](TypeBuilder<GemBalance>& t) {
-        t.Field("Label", &GemBalance::Label).Check(&GemBalance::Check);
     });
     r.Register<PrizePanel>("PrizePanel", [](TypeBuilder<PrizePanel>& t) {
         t.Field("GemPref", &PrizePanel::GemPref)

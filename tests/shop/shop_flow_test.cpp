@@ -80,8 +80,6 @@ TEST_F(ShopFlowTest, WhatIsBoughtFromTheStartMenuIsWornAtOnceAndAfterAFreshLoad)
     EXPECT_EQ(Prefs::GetString(ShopMenu::PurchasedKeys), OwnedText(k));
     EXPECT_EQ(TrackBody(), Catalogue(k));
     EXPECT_EQ(PreviewBody(), Catalogue(k));
-    Frames(1);
-    EXPECT_EQ(TextAt("UI/CharacterShopPanel/Card/Balance/Count"), "15000") << "the shop's wallet";
     Click("UI/CharacterShopPanel/Card/CloseBtn");
 
     // A box skin: bought, selected, worn by every box at once.
