@@ -7,6 +7,11 @@
 
 #include "platform/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace sr {
 namespace {
 
@@ -40,6 +45,26 @@ std::string KeyName(SDL_Keycode key) {
 void Window::SdlWindowDeleter::operator()(SDL_Window* window) const {
     SDL_DestroyWindow(window);
 }
+
+namespace {
+
+// Sanitized builds keep every library loaded so far (the GL driver SDL has just opened above
+// all) loaded until the process ends. Unloaded when the window closes, the driver's allocations
+// still alive at exit would show in the leak check as "unknown module"; loaded, they carry the
+// library's name, which tests/lsan.supp names.
+void KeepLibrariesForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                (void)dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -78,6 +103,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         Log::Error("window: no OpenGL context:" + failures);
         return nullptr;
     }
+    KeepLibrariesForTheLeakCheck();
 
     using GetStringFn = const unsigned char* (*)(unsigned int);
     auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
