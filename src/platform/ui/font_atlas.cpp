@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 namespace sr {
 
@@ -31,7 +30,15 @@ bool FontAtlas::Load(const std::string& path, std::string& error) {
         error = "cannot read the font file";
         return false;
     }
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    bytes_.assign(length > 0 ? static_cast<std::size_t>(length) : 0, 0);
+    if (!bytes_.empty() && !in.read(reinterpret_cast<char*>(bytes_.data()), length)) {
+        error = "cannot read the font file";
+        bytes_.clear();
+        return false;
+    }
     const int offset = bytes_.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl_->info, bytes_.data(), offset)) {
         error = "not a TrueType font";
@@ -39,21 +46,30 @@ bool FontAtlas::Load(const std::string& path, std::string& error) {
         return false;
     }
     valid_ = true;
-    Reset(kFirstAtlasSize);
+    // The atlas's pixels wait for the first glyph: a run that never draws text never pays for
+    // clearing them.
+    image_.reset();
+    glyphs_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    ++version_;
     return true;
 }
 
 void FontAtlas::Reset(int size) {
+    Allocate(size);
+    glyphs_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    ++resets_;
+}
+
+void FontAtlas::Allocate(int size) {
     auto image = std::make_shared<Image>();
     image->width = image->height = size;
     // White everywhere, so filtering at glyph edges never darkens them; coverage is the alpha.
     image->rgba.assign(static_cast<std::size_t>(size) * size * 4, 255);
     for (std::size_t i = 3; i < image->rgba.size(); i += 4) image->rgba[i] = 0;
     image_ = std::move(image);
-    glyphs_.clear();
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
     ++version_;
-    ++resets_;
 }
 
 bool FontAtlas::Place(int w, int h, int& x, int& y) {
@@ -90,6 +106,7 @@ const FontAtlas::Glyph* FontAtlas::GetGlyph(std::uint32_t codepoint, int pixelSi
     glyph.advance = static_cast<float>(advance) * scale;
     const int w = x1 - x0, h = y1 - y0;
     if (w > 0 && h > 0) {
+        if (!image_) Allocate(kFirstAtlasSize);
         int px = 0, py = 0;
         if (!Place(w + 2 * kPadding, h + 2 * kPadding, px, py)) {
             // Full: a larger atlas, or the same one emptied; glyphs are rasterised again as

@@ -1,5 +1,6 @@
 // Glyphs of one TrueType font rasterised with stb_truetype into a growing RGBA atlas (white,
-// coverage in alpha), at whole pixel sizes, on first use. When the atlas fills up it doubles
+// coverage in alpha), at whole pixel sizes, on first use; the atlas itself is made with its first
+// glyph. When the atlas fills up it doubles
 // (up to 4096 pixels square) and starts over; its version changes whenever its pixels do, so
 // renderers know to upload it again. Internal to the interface module.
 #pragma once
@@ -43,6 +44,7 @@ class FontAtlas {
     [[nodiscard]] float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize) const;
     [[nodiscard]] Metrics LineMetrics(int pixelSize) const;
 
+    // Null until the first glyph with pixels is rasterised.
     [[nodiscard]] const std::shared_ptr<Image>& Pixels() const { return image_; }
     [[nodiscard]] std::uint64_t Version() const { return version_; }
     // How many times any atlas has started over (glyphs placed before then have moved).
@@ -52,6 +54,7 @@ class FontAtlas {
     struct Impl;
     bool Place(int w, int h, int& x, int& y);
     void Reset(int size);
+    void Allocate(int size);
     std::unique_ptr<Impl> impl_;
     std::vector<unsigned char> bytes_;
     bool valid_ = false;

@@ -386,7 +386,8 @@ void UiSystem::BuildOnce(UiDrawList& out) {
     // batch of an atlas draws its final pixels, so they share its final version and merge.
     for (UiBatch& b : out.batches)
         for (const FontAtlas* atlas : atlases)
-            if (b.texture == atlas->Pixels()) b.textureVersion = atlas->Version();
+            if (atlas->Pixels() && b.texture == atlas->Pixels())
+                b.textureVersion = atlas->Version();
     std::vector<UiBatch> merged;
     for (const UiBatch& b : out.batches) {
         if (!merged.empty() && merged.back().texture == b.texture &&

@@ -358,6 +358,9 @@ TEST_F(UiTest, DrawListCarriesImagesFillsTextAndTheOverlay) {
                 { "type": "Image", "imageType": "Filled", "fillAmount": 0.5 } ] },
               { "name": "Label", "components": [ { "type": "RectTransform", "sizeDelta": [600, 120] },
                 { "type": "Text", "text": "120", "fontSize": 80 } ] } ] })");
+    // Loading the font makes no atlas yet: a run that never draws pays nothing for it.
+    FontAtlas& atlas = AssetDatabase::Get().Load<Font>("fonts/lato_black.json")->Atlas();
+    EXPECT_FALSE(atlas.Pixels());
     UiDrawList list;
     UiSystem::Of(world).BuildDrawList(list);
     EXPECT_EQ(list.width, 1080);
@@ -369,6 +372,7 @@ TEST_F(UiTest, DrawListCarriesImagesFillsTextAndTheOverlay) {
     ASSERT_EQ(list.batches.size(), 2u);
     EXPECT_FALSE(list.batches[0].texture);
     ASSERT_TRUE(list.batches[1].texture);
+    EXPECT_EQ(list.batches[1].texture, atlas.Pixels());
     EXPECT_EQ(list.batches[1].indexCount, 6u * (3 + 13));  // "16.7 ms (60 fps)": 13 glyphs
     ASSERT_EQ(UiSystem::Of(world).Labels().size(), 1u);
     EXPECT_EQ(UiSystem::Of(world).Labels()[0].text, "16.7 ms (60 fps)");
