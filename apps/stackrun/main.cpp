@@ -1,5 +1,7 @@
 // stackrun: the desktop game. Sets the game up on the engine, installs sound when there is a
 // device, and hands over to the desktop loop.
+#include <SDL.h>
+
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/desktop/app_options.h"
 #include "platform/desktop/audio/sdl_audio_device.h"
 #include "platform/desktop/sdl_rumble.h"
+#include "platform/device.h"
 #include "services/vibration/vibration.h"
 
 namespace {
@@ -55,8 +58,13 @@ int main(int argc, char** argv) {
         sr::SdlAudioDevice::Install();
         // Vibration pulses rumble a game controller when one is plugged in.
         sr::Vibration::SetBackend(std::make_unique<RumbleBackend>());
+        // Web addresses (the store page of the rating prompt) go to the desktop's browser
+        // through SDL, which starts the opener without a shell; Device has checked them first.
+        sr::Device::SetUrlOpener(
+            [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         int status = sr::RunApp(world, *options, processStart, std::cout, std::cerr);
         sr::Vibration::SetBackend(nullptr);  // the controller closes while SDL is still up
+        sr::Device::SetUrlOpener(nullptr);
         return status;
     } catch (const std::exception& e) {
         std::cerr << "stackrun: " << e.what() << "\n";

@@ -113,7 +113,27 @@ void RegisterUITypes() {
             .Call("DoubleReward", &WinPanel::DoubleReward)
             .Call("OnADFinish", &WinPanel::OnADFinish);
     });
-    r.Register<RateUs>("RateUs");
+    r.Register<RateUs>("RateUs", [](TypeBuilder<RateUs>& t) {
+        t.Field("starImages", &RateUs::starImages)
+            .Field("starCount", &RateUs::starCount)
+            .Field("color_selectd", &RateUs::color_selectd)
+            .Field("color_notSelcted", &RateUs::color_notSelcted)
+            .Field("CloseAnim", &RateUs::CloseAnim)
+            .Field("Store", &RateUs::Store)
+            .Required({"starImages", "CloseAnim", "Store"})
+            .Call("Btn_Submit", &RateUs::Btn_Submit)
+            .Call("Rate", &RateUs::Rate)
+            .Call("Rated", &RateUs::Rated)
+            .Call("BackMenu", &RateUs::BackMenu)
+            .Call("Menu_Close", &RateUs::Menu_Close)
+            .Call("ShowCloseBtn", &RateUs::ShowCloseBtn)
+            .Call("RateUs_ActiveMenu", &RateUs::RateUs_ActiveMenu);
+    });
+    r.Register<RateUsStar>("RateUsStar", [](TypeBuilder<RateUsStar>& t) {
+        t.Field("rateUs_script", &RateUsStar::rateUs_script)
+            .Field("starNum", &RateUsStar::starNum)
+            .Required({"rateUs_script", "starNum"});
+    });
     r.Register<Toast>("Toast", [](TypeBuilder<Toast>& t) {
         t.Field("toastAnimation_script", &Toast::toastAnimation_script)
             .Field("contentText", &Toast::contentText)

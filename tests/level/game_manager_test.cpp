@@ -240,6 +240,7 @@ TEST_F(GameManagerTest, TheResultPanelsButtonsMoveOnOrRestart) {
          {Case{true, "UI/WinPanel/NextBtn", 3}, Case{false, "UI/LosePanel/RestartBtn", 2}}) {
         SCOPED_TRACE(c.button);
         Prefs::SetInt(GameManager::CurrentLevelKey, 2);
+        Prefs::SetInt(keys::IsRateDoneKey, 1);  // rated already: no prompt over the win panel
         world.LoadScene(2);
         world.Frame(kFrame);
         UIManager& ui = *UIManager::Instance;

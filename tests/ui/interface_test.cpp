@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "level/game_manager.h"
+#include "level/preference_keys.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -35,6 +36,7 @@ class InterfaceTest : public GameSceneTest {
     void LoadInterface(int level = 1, int gems = 100) {
         Prefs::SetInt(GameManager::CurrentLevelKey, level);
         Prefs::SetInt(UIManager::GEMKEY, gems);
+        Prefs::SetInt(keys::IsRateDoneKey, 1);  // rated already: no prompt over the win panel
         // A stage camera drawing into a texture comes first; the wallet must not project with it.
         const std::string scene = WriteScene("interface.json", R"({ "type": "Scene", "objects": [
             { "name": "Stage", "position": [0, -60, 0], "components": [

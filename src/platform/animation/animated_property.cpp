@@ -17,6 +17,8 @@ std::map<std::string, AnimatedProperty, std::less<>>& Properties() {
         p["scale"] = {3, [](SceneObject& o, const Vector4& v) {
                           o.GetTransform().SetLocalScale(Vector3(v));
                       }};
+        // Above one half shows the object, else hides it (a control revealed by a clip).
+        p["active"] = {1, [](SceneObject& o, const Vector4& v) { o.SetActive(v.x > 0.5f); }};
         return p;
     }();
     return properties;
