@@ -1,0 +1,158 @@
+// The interface's video buttons end to end on our simulated networks: a tap on the button shows
+// the full-screen ad, which stands over the interface and takes its touches; the reward comes
+// only when the player closes the ad after its countdown, never when it is closed early, and with
+// no ad ready the player is told and nothing is paid.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "level/game_manager.h"
+#include "level/preference_keys.h"
+#include "platform/ads.h"
+#include "platform/ads/ad_overlay.h"
+#include "platform/ui.h"
+#include "services/ads/quorvel_ad_manager.h"
+#include "support/game_scene_test.h"
+#include "ui/toast.h"
+#include "ui/ui_manager.h"
+
+namespace sr::test {
+namespace {
+
+constexpr float kAdSeconds = 2.0f;
+
+class RewardButtonsTest : public GameSceneTest {
+  protected:
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        world.Input().screenWidth = 1080;
+        world.Input().screenHeight = 1920;
+    }
+    void TearDown() override { ads::AdNetworks::Install(nullptr, nullptr); }
+
+    // A level scene at level 2 (rated already, so no prompt stands over the win panel) with the
+    // services and the interface; `fillRate` for both networks, ads the player closes.
+    void LoadLevel(float fillRate) {
+        ads::AdNetworkSettings settings;
+        for (ads::SimulatedNetworkSettings* s : {&settings.primary, &settings.fallback}) {
+            s->fillRate = fillRate;
+            s->initSeconds = 0.0f;
+            s->loadSeconds = 0.0f;
+            s->adSeconds = kAdSeconds;
+        }
+        settings.overlayTemplate = "templates/ad_overlay.json";
+        ads::AttachSimulatedAds(world, settings, ads::AdViewer::Player);
+        Prefs::SetInt(GameManager::CurrentLevelKey, 2);
+        Prefs::SetInt(UIManager::GEMKEY, 100);
+        Prefs::SetInt(keys::IsRateDoneKey, 1);
+        const std::string level = WriteScene("reward_level.json", R"({"type": "Scene", "objects": [
+            {"template": "templates/services.json"},
+            {"name": "Camera", "components": [{"type": "Camera"}]},
+            {"name": "GameManager", "components": [{"type": "GameManager"}]},
+            {"template": "templates/ui/level_ui.json", "name": "UI"}]})");
+        world.SetBuildList({level, level, level, level});
+        world.LoadScene(2);
+        world.Frame(kFrame);
+        ui = UIManager::Instance.Get();
+        ASSERT_TRUE(ui);
+        if (fillRate > 0.0f) {
+            ASSERT_TRUE(FramesUntil([] { return QuorvelAdManager::IsRewardedAdReady(); }));
+        }
+    }
+    // The networks answer from their own thread in wall-clock time: frames with a moment each.
+    template <class Fn>
+    bool FramesUntil(Fn&& done) {
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            world.Frame(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool Shown(const std::string& path) { return UiSystem::Of(world).FindByPath(path) != nullptr; }
+    void Click(const std::string& path) {
+        auto at = UiSystem::Of(world).ScreenPointOf(path);
+        ASSERT_TRUE(at) << path;
+        Press(at->x, at->y);
+        Release();
+    }
+    ads::AdOverlay* Overlay() { return Find<ads::AdOverlay>("Ad Overlay"); }
+
+    UIManager* ui = nullptr;
+};
+
+// One video button: how to get to it, and what its reward leaves behind.
+struct RewardButton {
+    const char* name;
+    const char* path;
+    const char* beside;  // another control of the panel, which the ad must keep from the player
+    std::function<void(UIManager&)> open;          // brings the button on screen
+    std::function<bool(RewardButtonsTest&)> paid;  // whether the reward arrived
+};
+
+std::vector<RewardButton> Buttons() {
+    return {
+        {"double reward", "UI/WinPanel/DoubleRewardBtn", "UI/WinPanel/NextBtn",
+         [](UIManager& ui) {
+             for (int i = 0; i < 5; ++i) ui.AddGem(1, true);  // the run's gems, times 3: 15
+             ui.OpenWinPanel(3, 0.1f);
+         },
+         [](RewardButtonsTest&) {
+             // The burst pays 15 once more and the button goes.
+             return UIManager::Instance && UIManager::Instance->CurrentGemNum == 100 + 5 + 15 + 15;
+         }},
+        {"skip", "UI/LosePanel/SkipBtn", "UI/LosePanel/RestartBtn",
+         [](UIManager& ui) { ui.OpenLosePanel(); },
+         [](RewardButtonsTest&) { return Prefs::GetInt(GameManager::CurrentLevelKey, 0) == 3; }},
+    };
+}
+
+TEST_F(RewardButtonsTest, EachVideoButtonPaysOnlyForAnAdWatchedThrough) {
+    for (const RewardButton& b : Buttons()) {
+        for (bool watched : {true, false}) {
+            SCOPED_TRACE(std::string(b.name) + (watched ? ", watched through" : ", closed early"));
+            LoadLevel(1.0f);
+            b.open(*ui);
+            Seconds(2.0f);  // the panel is open and its gems have landed
+            ASSERT_TRUE(Shown(b.path));
+            ASSERT_FALSE(b.paid(*this));
+
+            Click(b.path);
+            ASSERT_NE(Overlay(), nullptr) << "no ad shown";
+            // The ad stands over everything: a tap on the panel's way out reaches only the ad.
+            Click(b.beside);
+            EXPECT_EQ(UIManager::Instance.Get(), ui) << "the scene was left under the ad";
+            EXPECT_EQ(Prefs::GetInt(GameManager::CurrentLevelKey, 0), 2);
+            Seconds(watched ? kAdSeconds + 0.2f : kAdSeconds * 0.5f);
+            Click("Ad Overlay/Close");
+            // The network reports the ad's end from its own thread: the earned reward (watched
+            // through only), then the close, which frees its slot.
+            ASSERT_TRUE(FramesUntil([this] {
+                return Find<PrimaryAdsEngine>("Primary")->rewardedState.load() != AdsState::Ready;
+            }));
+            Seconds(1.5f);  // the reward's gems fly in, or the next level loads
+            EXPECT_EQ(b.paid(*this), watched);
+        }
+    }
+}
+
+TEST_F(RewardButtonsTest, WithNoAdReadyTheButtonsSaySoAndPayNothing) {
+    for (const RewardButton& b : Buttons()) {
+        SCOPED_TRACE(b.name);
+        LoadLevel(0.0f);
+        b.open(*ui);
+        Seconds(2.0f);
+        Click(b.path);
+        EXPECT_EQ(Overlay(), nullptr);
+        EXPECT_EQ(Toast::instance->currentToast, ToastEnum::adNotReady);
+        EXPECT_TRUE(Shown("UI/Toast/Panel"));
+        Seconds(1.5f);
+        EXPECT_FALSE(b.paid(*this));
+    }
+}
+
+}  // namespace
+}  // namespace sr::test
