@@ -18,6 +18,8 @@ namespace {
 
 // Longer than any clip, flight or video the panels play (a video is five seconds).
 constexpr double kSettleSeconds = 15.0;
+constexpr const char* kRateReveal = "UI/RateUs/Card/Reveal";
+constexpr const char* kRateClose = "UI/RateUs/Card/Reveal/CloseBtn";
 // The simulated networks load on the wall clock; a player waits this long for a video at most.
 constexpr std::chrono::seconds kVideoWait{10};
 
@@ -27,6 +29,13 @@ class PanelPlayer {
 
     [[nodiscard]] bool Shown(const std::string& path) const {
         return UiSystem::Of(world_).FindByPath(path) != nullptr;
+    }
+
+    // Whether the Animation of the shown object at `path` is playing a clip.
+    [[nodiscard]] bool Playing(const std::string& path) const {
+        SceneObject* o = UiSystem::Of(world_).FindByPath(path);
+        auto* anim = o ? o->GetComponent<Animation>() : nullptr;
+        return anim && anim->IsPlaying();
     }
 
     // A tap at the control's centre, pressed and released within one frame; false when the
@@ -52,6 +61,13 @@ class PanelPlayer {
     void Wait(double seconds) {
         const auto frames = static_cast<int>(std::ceil(seconds / dt_));
         for (int i = 0; i < frames; ++i) Frame({});
+    }
+
+    // Frames until `done` holds, at most `seconds` of them.
+    template <class Fn>
+    void FramesUntil(Fn&& done, double seconds) {
+        const auto frames = static_cast<int>(std::ceil(seconds / dt_));
+        for (int i = 0; i < frames && !done(); ++i) Frame({});
     }
 
     // Frames at the pace of a real screen until `done` holds, at most kVideoWait: the simulated
@@ -98,6 +114,16 @@ class PanelPlayer {
     PointerPlayback playback_;
 };
 
+// The rating prompt stands over the win panel at the levels it asks at; this player does not
+// rate: it waits for the close button to come and taps it, and the win panel opens.
+void CloseRatingPrompt(PanelPlayer& p) {
+    if (!p.Shown("UI/RateUs")) return;
+    // Tapped once its reveal has played: it pops in from nothing.
+    p.FramesUntil([&p] { return p.Shown(kRateClose) && !p.Playing(kRateReveal); }, kSettleSeconds);
+    p.Tap(kRateClose);
+    p.Settle();
+}
+
 void MoveOnFromWin(PanelPlayer& p) {
     if (p.Tap("UI/WinPanel/PrizeBtn")) {
         p.Settle();
@@ -138,6 +164,7 @@ void PlayResultPanel(World& world, AfterRun after, double dt, RunReport& report)
         PanelPlayer p(world, dt);
         p.Settle();
         const bool won = report.outcome == "win";
+        if (won) CloseRatingPrompt(p);
         if (won && after == AfterRun::Double) {
             // Watched through, the video pays by hiding the button and bursting the gems again.
             p.TapForVideo("UI/WinPanel/DoubleRewardBtn");

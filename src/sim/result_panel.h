@@ -1,6 +1,7 @@
 // What the bot does on the result panel once a run has ended, played as a player would: it
 // taps the panel's controls by their object paths and waits for what they set going (flying
-// gems, a rewarded video) before it taps on or reports.
+// gems, a rewarded video) before it taps on or reports. When the rating prompt asks after a win,
+// the player closes it with its close button once that shows (it never rates).
 //
 //   none     taps nothing; the report is taken as the panel is asked for
 //   next     the win panel's NextBtn (on a prize level PrizeBtn, three prize boxes, then the
