@@ -93,6 +93,8 @@ class DesktopNotifications : public NotificationService {
                 std::filesystem::remove(file, ec);
                 return;
             }
+            // A first start may schedule before anything else has made the data folder.
+            std::filesystem::create_directories(file.parent_path(), ec);
             nlohmann::json list = nlohmann::json::array();
             for (auto& [id, p] : pending)
                 list.push_back({{"title", p.notification.title},

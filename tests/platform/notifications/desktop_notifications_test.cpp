@@ -93,5 +93,14 @@ TEST_F(DesktopNotificationsTest, CancelledNotificationsNeverGoOutAndUnknownChann
     EXPECT_EQ(Posted(), std::vector<std::string>{"kept on game Channel"});
 }
 
+TEST_F(DesktopNotificationsTest, TheScheduleIsKeptBeforeTheDataFolderExists) {
+    std::filesystem::remove_all(dir);  // a first start: nothing has made the folder yet
+    auto service = Make();
+    LogCapture log;
+    service->Send(In(3600, "later"), "game_channel");
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(std::filesystem::exists(File()));
+}
+
 }  // namespace
 }  // namespace sr::notify
