@@ -13,6 +13,8 @@
 
 #include "desktop_test_env.h"
 #include "game/game_setup.h"
+#include "level/preference_keys.h"
+#include "platform/prefs.h"
 #include "platform/render/image.h"
 #include "platform/ui.h"
 #include "sim/bot.h"
@@ -313,6 +315,10 @@ TEST_F(StackrunGameTest, WinPanelShowsItsMultiplierTotalAndButtons) {
     ASSERT_EQ(report->outcome, "win");
     const std::string input = (dir / "win.txt").string();
     std::ofstream(input) << rows.str();
+    // Rated already, so the rating prompt does not stand over the panel.
+    PreferenceStore store = PreferenceStore::Open(dir / "data");
+    store.SetInt(keys::IsRateDoneKey, 1);
+    ASSERT_TRUE(store.Save());
     const std::string shot = (dir / "win.png").string();
     GameRun run = RunGame(Common() + "--scene scenes/level_1.json --size 540x960 --frames " +
                           std::to_string(report->frames + 240) + " --input " + input +
