@@ -267,6 +267,7 @@ class Button : public Component, public IPointerHandler {
 
   private:
     bool pressed_ = false;
+    bool clicking_ = false;
 };
 
 // Bindings for raw pointer events of its object.

@@ -122,7 +122,8 @@ void CubeShopMenu::AddPurchase() {
 }
 
 void CubeShopMenu::OnADFinished() {
-    if (UIManager::Instance) UIManager::Instance->AddGem(1000, false);
+    // Saved at once like the character shop's reward: a watched video is never lost to a quit.
+    if (UIManager::Instance) UIManager::Instance->AddGemSaved(1000, false);
 }
 
 bool CubeShopMenu::Owns(int position) const {

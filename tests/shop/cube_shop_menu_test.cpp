@@ -73,11 +73,11 @@ TEST_F(CubeShopMenuTest, RefusedPurchasesAndRepeatedTapsChangeNothing) {
     EXPECT_FALSE(Prefs::HasKey(CubeShopMenu::PurchasedKeys));
 }
 
-TEST_F(CubeShopMenuTest, TheVideoRewardCreditsWithoutSaving) {
+TEST_F(CubeShopMenuTest, TheVideoRewardPaysAndSavesAtOnce) {
     Load(100);
     shop->OnADFinished();
     EXPECT_EQ(UIManager::Instance->CurrentGemNum, 1100);
-    EXPECT_EQ(Prefs::GetInt(UIManager::GEMKEY), 100);
+    EXPECT_EQ(Prefs::GetInt(UIManager::GEMKEY), 1100);
     EXPECT_EQ(shop->PurchasedIndexes, std::vector<int>{0});
 }
 

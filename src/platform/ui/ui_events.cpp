@@ -168,10 +168,15 @@ void OperationBinding::Invoke() const {
 }
 
 void Button::Click() {
-    if (!interactable || !IsActiveAndEnabled()) return;
-    // A binding may load a scene or destroy this control; run from a copy.
+    // A click that comes back to this button through other buttons' bindings ends here.
+    if (!interactable || !IsActiveAndEnabled() || clicking_) return;
+    clicking_ = true;
+    // A binding may load a scene or destroy this control; run from a copy, and do not touch
+    // members once a binding has run unless this component is still alive.
     const std::vector<OperationBinding> bindings = onClick;
+    const Ref<Component> self = SelfRef();
     for (const OperationBinding& b : bindings) b.Invoke();
+    if (self.Get()) clicking_ = false;
 }
 
 bool Button::HandlesPointer(PointerEventKind kind) const {

@@ -251,7 +251,16 @@ void RegisterUiTypes() {
             .Field("disabledColor", &Button::disabledColor)
             .Field("pressedScale", &Button::pressedScale)
             .Field("onClick", &Button::onClick)
-            .Call("Click", &Button::Click);
+            .Call("Click", &Button::Click)
+            .Check([](Button& button, ReadContext& ctx) {
+                // Bound to its own click, a button would call itself until the stack ran out.
+                for (const OperationBinding& b : button.onClick)
+                    if (b.target.Get() == &button && b.operation == "Click")
+                        ctx.Fail(
+                            "onClick calls this button's own Click (the first component on the "
+                            "target object with that operation): give the button an object of "
+                            "its own");
+            });
     });
     r.Register<EventTrigger>("EventTrigger", [](TypeBuilder<EventTrigger>& t) {
         t.Field("PointerDown", &EventTrigger::PointerDown)

@@ -266,6 +266,28 @@ TEST_F(UiTest, BindingsAreCheckedWhenTheSceneLoads) {
                  "onClick": [ { "target": "Nowhere", "call": "Ping" } ] } ] })")
                   .find("/onClick/0/target"),
               std::string::npos);
+    // Bound to its own click, a button would call itself until the stack ran out.
+    const std::string ownClick = LoadError(R"({ "name": "UI", "components": [
+        { "type": "Canvas" },
+        { "type": "Button", "onClick": [ { "target": "UI", "call": "Click" } ] } ] })");
+    EXPECT_NE(ownClick.find("/objects/0/components/1: onClick calls this button's own Click"),
+              std::string::npos)
+        << ownClick;
+}
+
+// Buttons that click each other run each binding once; the click that comes back stops there.
+TEST_F(UiTest, ButtonsThatClickEachOtherRunOnce) {
+    Load(R"J({ "name": "UI", "components": [ { "type": "Canvas" }, { "type": "UiProbe" } ],
+      "children": [
+        { "name": "A", "components": [ { "type": "Button", "onClick": [
+            { "target": "UI/B", "call": "Click" }, { "target": "UI", "call": "Ping" } ] } ] },
+        { "name": "B", "components": [ { "type": "Button", "onClick": [
+            { "target": "UI/A", "call": "Click" }, { "target": "UI", "call": "Count(2)" } ] } ] }
+      ] })J");
+    At<Button>("UI/A")->Click();
+    EXPECT_EQ(At<UiProbe>("UI")->calls, (std::vector<std::string>{"Count(2)", "Ping"}));
+    At<Button>("UI/A")->Click();  // and the next click runs again
+    EXPECT_EQ(At<UiProbe>("UI")->calls.size(), 4u);
 }
 
 TEST_F(UiTest, DragEventsFollowTheFingerOncePastTheThreshold) {
