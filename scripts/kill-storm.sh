@@ -98,7 +98,9 @@ fi
 old=0 new=0 midsave=0
 started=$(date +%s)
 for ((i = 1; i <= run_kills; i++)); do
-  play "$level" >/dev/null 2>&1 &
+  # The tool itself in the background, not the function: a SIGKILL to a subshell would leave
+  # the game running on beside the next run, two writers on one store.
+  "$sim" play --level "$level" --levels 2 --data-dir "$play_dir" >/dev/null 2>&1 &
   pid=$!
   delay=$(( (RANDOM * 32768 + RANDOM) % span ))
   sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
