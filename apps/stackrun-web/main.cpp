@@ -37,7 +37,8 @@ struct PageControl {
     const char* path;
 };
 constexpr PageControl kControls[] = {{"next", "UI/WinPanel/NextBtn"},
-                                     {"restart", "UI/LosePanel/RestartBtn"}};
+                                     {"restart", "UI/LosePanel/RestartBtn"},
+                                     {"rate_close", "UI/RateUs/Card/Reveal/CloseBtn"}};
 
 // A recorded run, played one frame per step through the headless tool's own loop.
 class Replay {

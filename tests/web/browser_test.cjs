@@ -297,6 +297,11 @@ test('the run recorded headless wins in the browser with the same report', async
 
 test('the win panel\'s button moves on to the next level with the run\'s gems saved', async (t) => {
   if (skipIfNoBrowser(t)) return;
+  // Early levels ask for a rating before the win panel: the player closes the prompt.
+  const asked = await gameState((g) => g.controls.rate_close !== undefined ||
+                                       (g.win_panel && g.controls.next !== undefined),
+                                'the rating prompt or the win panel shows');
+  if (asked.controls.rate_close !== undefined) await tapControl('rate_close');
   const won = await gameState((g) => g.win_panel && g.controls.next !== undefined,
                               'the win panel shows its next button');
   await assertShowsGame(await screenshot('win-panel'));

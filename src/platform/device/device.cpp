@@ -1,9 +1,14 @@
 // Device services on Linux: reachability from the kernel's routing tables, URLs opened with
-// xdg-open started through posix_spawnp (argument vector, no shell).
+// xdg-open started through posix_spawnp (argument vector, no shell). In a browser page the
+// page itself opens the address in a new tab.
 #include "platform/device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <charconv>
 #include <fstream>
@@ -11,7 +16,9 @@
 
 #include "platform/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace sr {
 namespace {
@@ -81,6 +88,13 @@ bool HasIpv6DefaultRoute(const std::string& table) {
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+bool SpawnOpener(const std::string& url) {
+    // The address was checked by OpenURL; the new tab gets no handle back to the game's page.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    return true;
+}
+#else
 bool SpawnOpener(const std::string& url) {
     pid_t pid = 0;
     std::string program = "xdg-open";
@@ -94,6 +108,7 @@ bool SpawnOpener(const std::string& url) {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+#endif
 
 }  // namespace
 
