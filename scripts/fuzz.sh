@@ -4,6 +4,11 @@
 # its dictionary. CI runs it for a few seconds per target; run it longer by hand:
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 600 content
+#   scripts/fuzz.sh --runs N [--seed S] [TARGET...]
+#
+# A run by time explores differently every time. With --runs each target executes exactly N
+# inputs from random seed S (default 1): the same inputs on every machine, so CI's verdict on a
+# commit does not change from one run to the next.
 #
 # Inputs found along the way are kept in build-fuzz/corpus/TARGET for the next run. An input
 # that crashes or breaks an invariant is copied to fuzz/regressions/TARGET/: fix the fault and
@@ -12,8 +17,15 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${STACKRUN_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-seconds="${1:-60}"
-shift || true
+seconds=60 runs="" seed=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="${2:?--runs takes a count}"; shift 2 ;;
+    --seed) seed="${2:?--seed takes a number}"; shift 2 ;;
+    [0-9]*) seconds="$1"; shift ;;
+    *) break ;;
+  esac
+done
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$root"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" _fuzz.cpp)"); done
@@ -34,15 +46,22 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 failed=0
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t" crashes="$build/crashes/$t"
+  # A counted run starts from the checked-in seeds alone, as on a clean clone.
+  if [ -n "$runs" ]; then corpus="$build/corpus-counted/$t"; rm -rf "$corpus"; fi
+  rm -rf "$crashes"
   mkdir -p "$corpus" "$crashes"
   dict=()
   [ -f "$root/fuzz/dict/$t.dict" ] && dict=(-dict="$root/fuzz/dict/$t.dict")
   log="$build/$t.log"
-  if "$build/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  budget=(-max_total_time="$seconds")
+  [ -n "$runs" ] && budget=(-runs="$runs" -seed="$seed")
+  if "$build/${t}_fuzz" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" \
       "$corpus" "$root/fuzz/corpus/$t" >"$log" 2>&1; then
-    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
-    echo "fuzz: $t: ${runs:-?} inputs in ${seconds} s, no fault"
+    executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+    took="${seconds} s"
+    [ -n "$runs" ] && took="seed $seed"
+    echo "fuzz: $t: ${executed:-?} inputs ($took), no fault"
   else
     failed=1
     mkdir -p "$root/fuzz/regressions/$t"

@@ -39,12 +39,13 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         if (word == "click") {
             std::string path;
             std::getline(fields, path);
-            const auto start = path.find_first_not_of(" \t");
+            // A line from a file written on another system may end in "\r": it is a blank.
+            const auto start = path.find_first_not_of(" \t\r");
             const auto end = path.find_last_not_of(" \t\r");
             if (start == std::string::npos)
                 return fail("a click names a control: 'seconds click Path/To/Button'");
             row.target = path.substr(start, end - start + 1);
-            if (row.target.find_first_of(" \t") != std::string::npos)
+            if (row.target.find_first_of(" \t\r") != std::string::npos)
                 return fail("a control's path has no spaces: '" + row.target + "'");
             if (row.time < 0.0) return fail("time must be a number of seconds from 0");
             if (row.time < last) return fail("rows must be in time order");

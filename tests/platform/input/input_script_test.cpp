@@ -35,6 +35,7 @@ TEST(InputScriptTest, RejectsBadRowsNamingFileAndLine) {
          "run.txt:2: expected 'seconds x y down|held|up' or 'seconds click Path'"},
         {"0.5\n", "run.txt:1: expected 'seconds x y down|held|up' or 'seconds click Path'"},
         {"0.5 click\n", "run.txt:1: a click names a control: 'seconds click Path/To/Button'"},
+        {"0.5 click\r \n", "run.txt:1: a click names a control: 'seconds click Path/To/Button'"},
         {"0.5 click UI/Win Panel\n", "run.txt:1: a control's path has no spaces: 'UI/Win Panel'"},
         {"1 click UI/A\n0.5 click UI/B\n", "run.txt:2: rows must be in time order"},
         {"0.5 1 2 press\n", "run.txt:1: phase must be down, held or up, not 'press'"},
