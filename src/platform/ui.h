@@ -88,7 +88,12 @@ struct UiRect {
 class Canvas : public Component {
   public:
     int sortingOrder = 0;  // higher canvases draw over lower ones
+    // How the reference rectangle meets a screen of another shape: blended between width and
+    // height, or "Expand" (all of it always on screen, the extra room on the longer side) or
+    // "Shrink" (it always covers the screen, cut on the longer side).
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
     Vector2 referenceResolution{1080.0f, 1920.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;    // 0 scales with the width, 1 with the height
     std::shared_ptr<Font> defaultFont;  // for labels without a font and the overlay
 

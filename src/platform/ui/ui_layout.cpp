@@ -13,8 +13,17 @@ namespace sr {
 
 float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
-    const float w = std::log2(std::max(1, screenWidth) / referenceResolution.x);
-    const float h = std::log2(std::max(1, screenHeight) / referenceResolution.y);
+    const float byWidth = static_cast<float>(std::max(1, screenWidth)) / referenceResolution.x;
+    const float byHeight = static_cast<float>(std::max(1, screenHeight)) / referenceResolution.y;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand:
+            return std::min(byWidth, byHeight);
+        case ScreenMatchMode::Shrink:
+            return std::max(byWidth, byHeight);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    const float w = std::log2(byWidth), h = std::log2(byHeight);
     return std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
 }
 

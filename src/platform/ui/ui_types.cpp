@@ -48,6 +48,7 @@ void ReadNamed(const Json& j, E& out, ReadContext& ctx, const char* const (&name
     ctx.Fail("expected one of " + list);
 }
 
+constexpr const char* kScreenMatchModes[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
 constexpr const char* kImageTypes[] = {"Simple", "Sliced", "Filled"};
 constexpr const char* kFillMethods[] = {"Horizontal", "Vertical", "Radial360"};
 constexpr const char* kAnchors[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
@@ -56,6 +57,9 @@ constexpr const char* kAnchors[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
 
 }  // namespace
 
+void ReadValue(const Json& j, Canvas::ScreenMatchMode& out, ReadContext& ctx) {
+    ReadNamed(j, out, ctx, kScreenMatchModes);
+}
 void ReadValue(const Json& j, UiImage::Type& out, ReadContext& ctx) {
     ReadNamed(j, out, ctx, kImageTypes);
 }
@@ -197,6 +201,7 @@ void RegisterUiTypes() {
     r.Register<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) {
         t.Field("sortingOrder", &Canvas::sortingOrder)
             .Field("referenceResolution", &Canvas::referenceResolution)
+            .Field("screenMatchMode", &Canvas::screenMatchMode)
             .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .Field("defaultFont", &Canvas::defaultFont)
             .Order(-1000);  // lays out and hands out pointer events before other updates

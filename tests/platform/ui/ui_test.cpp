@@ -150,6 +150,35 @@ TEST_F(UiTest, LayoutKeepsAuthoredPlacesOnEveryScreenShape) {
     }
 }
 
+// On a screen narrower or wider than the reference, "Expand" keeps the whole 1080x1920 layout on
+// screen (a tall phone gets the extra room above and below), where the blend would cut its sides.
+TEST(CanvasScale, ExpandKeepsTheWholeReferenceOnScreenOfAnyShape) {
+    using Mode = Canvas::ScreenMatchMode;
+    struct Case {
+        Mode mode;
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = {
+        {Mode::Expand, 1080, 2340, 1.0f},      // tall phone: by the width
+        {Mode::Expand, 1920, 1080, 0.5625f},   // landscape: by the height
+        {Mode::Expand, 540, 960, 0.5f},        // the reference's own shape
+        {Mode::Shrink, 1080, 2340, 1.21875f},  // covers the screen: by the height
+        {Mode::Shrink, 1920, 1080, 1920.0f / 1080.0f},
+        {Mode::MatchWidthOrHeight, 1920, 1080, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.screenMatchMode = c.mode;
+        const float scale = canvas.ScaleFactor(c.width, c.height);
+        EXPECT_NEAR(scale, c.scale, 1e-5f) << c.width << "x" << c.height;
+        if (c.mode == Mode::Expand) {
+            EXPECT_GE(c.width / scale, 1080.0f - 1e-2f);
+            EXPECT_GE(c.height / scale, 1920.0f - 1e-2f);
+        }
+    }
+}
+
 TEST_F(UiTest, ATransformMovedByCodeStaysWhereItWasPut) {
     Load(kLayoutScene);
     auto* icon = At<RectTransform>("UI/TopBar/Icon");
