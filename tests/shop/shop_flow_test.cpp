@@ -31,12 +31,6 @@ class ShopFlowTest : public GameSceneTest {
         Frames(2);
         ASSERT_TRUE(UIManager::Instance && PlayerController::Instance);
     }
-    void Click(const std::string& path) {
-        auto at = UiSystem::Of(world).ScreenPointOf(path);
-        ASSERT_TRUE(at) << path;
-        Press(at->x, at->y);
-        Release();
-    }
     std::string TextAt(const std::string& path) {
         SceneObject* o = UiSystem::Of(world).FindByPath(path);
         return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : "<none>";

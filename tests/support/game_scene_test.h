@@ -7,8 +7,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "game/game_types.h"
 #include "platform/audio.h"
@@ -16,6 +18,7 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "services/pool/pool.h"
 #include "services/vibration/vibration.h"
 #include "ui/setting.h"
@@ -68,6 +71,29 @@ class GameSceneTest : public ::testing::Test {
         }
         return done();
     }
+
+    // Frames until `done` holds, for services that answer from a thread of their own in
+    // wall-clock time: each frame gives them a moment. False after 20 s without it.
+    template <class Fn>
+    bool FramesUntil(Fn&& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            world.Frame(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // A tap on an interface control as a player would make it: at its centre on screen.
+    void Click(const std::string& path) {
+        auto at = UiSystem::Of(world).ScreenPointOf(path);
+        ASSERT_TRUE(at) << path;
+        Press(at->x, at->y);
+        Release();
+    }
+    // Whether the element at `path` is active, so on screen.
+    bool Shown(const std::string& path) { return UiSystem::Of(world).FindByPath(path) != nullptr; }
 
     // A pointer press in pixels, held until Release.
     void Press(float x, float y = 480.0f) {

@@ -52,14 +52,6 @@ class InterfaceTest : public GameSceneTest {
         ASSERT_TRUE(ui);
     }
 
-    // A tap on a control as a player would make it: at its centre on screen.
-    void Click(const std::string& path) {
-        auto at = UiSystem::Of(world).ScreenPointOf(path);
-        ASSERT_TRUE(at) << path;
-        Press(at->x, at->y);
-        Release();
-    }
-    bool Shown(const std::string& path) { return UiSystem::Of(world).FindByPath(path) != nullptr; }
     std::string TextAt(const std::string& path) {
         SceneObject* o = UiSystem::Of(world).FindByPath(path);
         Text* t = o ? o->GetComponent<Text>() : nullptr;

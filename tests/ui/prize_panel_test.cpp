@@ -46,12 +46,6 @@ class PrizePanelTest : public GameSceneTest {
         ASSERT_TRUE(panel);
     }
 
-    void Click(const std::string& path) {
-        auto at = UiSystem::Of(world).ScreenPointOf(path);
-        ASSERT_TRUE(at) << path;
-        Press(at->x, at->y);
-        Release();
-    }
     static std::string BoxPath(int i) { return "UI/PrizePanel/Card/Boxes/Box" + std::to_string(i); }
     Prize& Box(int i) { return *UiSystem::Of(world).FindByPath(BoxPath(i))->GetComponent<Prize>(); }
     void OpenBox(int i) { Click(BoxPath(i) + "/Tap"); }

@@ -50,16 +50,9 @@ class RateUsTest : public GameSceneTest {
         rate = UIManager::Instance->winPanel->_RateUs.Get();
         ASSERT_TRUE(rate);
     }
-    bool Shown(const std::string& path) { return UiSystem::Of(world).FindByPath(path) != nullptr; }
     // The win panel's buttons come in with its "WinPanel_Open" clip, after the prompt.
     bool WinPanelOpened() {
         return UIManager::Instance->winPanel->Anim->LastPlayed() == "WinPanel_Open";
-    }
-    void Click(const std::string& path) {
-        auto at = UiSystem::Of(world).ScreenPointOf(path);
-        ASSERT_TRUE(at) << path;
-        Press(at->x, at->y);
-        Release();
     }
     void HoverOver(const std::string& path) {
         auto at = UiSystem::Of(world).ScreenPointOf(path);

@@ -34,18 +34,6 @@ class SimulatedAdsTest : public GameSceneTest {
                                        &error))
             << error;
     }
-    // Frames of 1/60 s until `done` holds; the network's thread answers in wall-clock time,
-    // so the frames give it a moment each.
-    template <class Fn>
-    bool FramesUntil(Fn&& done) {
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            world.Frame(kFrame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     ads::AdOverlay* Overlay() { return Find<ads::AdOverlay>("Ad Overlay"); }
 
     ads::AdNetworkSettings settings{};

@@ -68,24 +68,6 @@ class RewardButtonsTest : public GameSceneTest {
             ASSERT_TRUE(FramesUntil([] { return QuorvelAdManager::IsRewardedAdReady(); }));
         }
     }
-    // The networks answer from their own thread in wall-clock time: frames with a moment each.
-    template <class Fn>
-    bool FramesUntil(Fn&& done) {
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            world.Frame(kFrame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    bool Shown(const std::string& path) { return UiSystem::Of(world).FindByPath(path) != nullptr; }
-    void Click(const std::string& path) {
-        auto at = UiSystem::Of(world).ScreenPointOf(path);
-        ASSERT_TRUE(at) << path;
-        Press(at->x, at->y);
-        Release();
-    }
     ads::AdOverlay* Overlay() { return Find<ads::AdOverlay>("Ad Overlay"); }
 
     UIManager* ui = nullptr;

@@ -43,17 +43,6 @@ class RemoteConfigTest : public GameSceneTest {
     std::shared_ptr<RemoteInteger> Value(const std::string& file = "character_index.json") {
         return AssetDatabase::Get().Load<RemoteInteger>("remote/" + file);
     }
-    // Frames until `done` holds; the service answers in wall-clock time on its own thread.
-    template <class Fn>
-    bool FramesUntil(Fn&& done) {
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            world.Frame(kFrame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     bool FramesUntilLogged(LogCapture& log, const std::string& fragment) {
         return FramesUntil([&] {
             for (const LogLine& line : log.Lines())
