@@ -10,6 +10,18 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
+
+// Every program with a window loads the GL driver, and with it LLVM, whose thread-locals glibc
+// allocates on the heap at their first use. The sanitizer runtime guesses the size of such a
+// block from the 16 bytes before it whenever the block starts 16 bytes into a page, and under
+// AddressSanitizer those bytes are the allocator's own chunk header: the leak check at exit then
+// scans a made-up range and dies ("Tracer caught signal 11") after every test has passed,
+// whenever the heap happens to put the block there. Not tracking dynamic thread-locals avoids
+// the guess; they are still reached through the thread's block list, and only code loaded after
+// start (the driver) has any. ASAN_OPTIONS still overrides it.
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 namespace sr {
