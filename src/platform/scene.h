@@ -193,13 +193,22 @@ class Transform {
         for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->stamp_);
         return newest;
     }
+    // The newest stamp on this transform or anywhere below it: renewed by every change stamp
+    // of the subtree and by NoteChange. A watcher of whole subtrees (the interface layout) that
+    // keeps the value it last saw skips a subtree where nothing changed by comparing integers.
+    [[nodiscard]] std::uint64_t SubtreeStamp() const { return subtreeStamp_; }
+    // Renews the subtree stamps up to the root without moving anything: for what a component
+    // keeps beside the pose that a subtree watcher follows (a rectangle transform's anchors).
+    void NoteChange();
 
   private:
     friend class World;
     friend class SceneObject;
     void Changed();
+    void RenewSubtreeStamps(std::uint64_t stamp);
     SceneObject* owner_;
     std::uint64_t stamp_ = 0;
+    std::uint64_t subtreeStamp_ = 0;
     bool moveLogged_ = false;  // in the world's move log (World::TakeMovedTransforms)
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -101,25 +101,40 @@ class Canvas : public Component {
     [[nodiscard]] float ScaleFactor(int screenWidth, int screenHeight) const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
+
+  private:
+    friend class UiSystem;
+    // The screen of the last layout and the subtree stamp it left (UiSystem::LayoutCanvas).
+    int laidOutWidth_ = -1, laidOutHeight_ = -1;
+    float laidOutScale_ = 0.0f;
+    std::uint64_t seenSubtree_ = 0;
 };
 
 // Where an element sits in its parent's rectangle. Anchors are fractions of the parent's
 // rectangle (min = max pins a point, min < max stretches); the pivot is the fraction of the
-// element's own rectangle that sits at the anchored position.
+// element's own rectangle that sits at the anchored position. The values change through the
+// setters, so the layout knows which elements to place again.
 class RectTransform : public Component {
   public:
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 anchoredPosition{0.0f};     // reference units from the anchor point
-    Vector2 sizeDelta{100.0f, 100.0f};  // reference units added to the anchors' span
-
+    [[nodiscard]] const Vector2& AnchorMin() const { return anchorMin_; }
+    [[nodiscard]] const Vector2& AnchorMax() const { return anchorMax_; }
+    [[nodiscard]] const Vector2& Pivot() const { return pivot_; }
+    // Reference units from the anchor point.
+    [[nodiscard]] const Vector2& AnchoredPosition() const { return anchoredPosition_; }
+    // Reference units added to the anchors' span.
+    [[nodiscard]] const Vector2& SizeDelta() const { return sizeDelta_; }
     void SetAnchors(const Vector2& min, const Vector2& max) {
-        anchorMin = min;
-        anchorMax = max;
+        Set(anchorMin_, min);
+        Set(anchorMax_, max);
     }
+    void SetPivot(const Vector2& pivot) { Set(pivot_, pivot); }
+    void SetAnchoredPosition(const Vector2& position) { Set(anchoredPosition_, position); }
+    void SetSizeDelta(const Vector2& size) { Set(sizeDelta_, size); }
+
     // The rectangle laid out last, in the element's own local space (pixels).
     [[nodiscard]] const UiRect& Rect() const { return rect_; }
 
@@ -127,11 +142,31 @@ class RectTransform : public Component {
 
   private:
     friend class UiSystem;
+    void Set(Vector2& field, const Vector2& value) {
+        if (field == value) return;
+        field = value;
+        MarkForLayout();
+    }
+    void MarkForLayout() {
+        dirty_ = true;
+        GetTransform().NoteChange();
+    }
+
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    Vector2 anchoredPosition_{0.0f};
+    Vector2 sizeDelta_{100.0f, 100.0f};
+    // What the last layout made and what it was made from.
     UiRect rect_;
     Vector2 anchorPoint_{0.0f};  // the anchored position's origin in the parent, pixels
     Vector2 placed_{0.0f};       // the local position the last layout set
     float scale_ = 1.0f;
     bool laidOut_ = false;
+    bool dirty_ = true;              // a value above changed since
+    UiRect parentRect_;              // the parent's rectangle then
+    std::uint64_t poseStamp_ = 0;    // the transform's change stamp then
+    std::uint64_t seenSubtree_ = 0;  // the transform's subtree stamp after its children
 };
 
 // Fades a whole subtree and can make it ignore the pointer.
@@ -317,7 +352,9 @@ class UiSystem : public WorldSystem {
     static UiSystem& Of(World& world);
     explicit UiSystem(World& world) : world_(world) {}
 
-    // Lays out every canvas for the current screen size.
+    // Lays out every canvas for the current screen size: on a screen or scale of the last
+    // layout, only the elements on whose transform or values something changed since, and the
+    // elements below them whose parent rectangle moved.
     void Layout();
     // Once per frame (the first canvas's update): layout, then the frame's pointer events.
     void Tick();
@@ -325,6 +362,8 @@ class UiSystem : public WorldSystem {
     [[nodiscard]] std::vector<Graphic*> RaycastAll(const Vector2& screenPoint);
     // The screen point (pixels, bottom-left origin) at the centre of an element's rectangle.
     [[nodiscard]] Vector2 ScreenCentre(const RectTransform& element);
+    // The enabled canvases of active objects, in no particular order (SortedCanvases sorts).
+    [[nodiscard]] const std::vector<Canvas*>& Canvases() const { return canvases_; }
     // An active element by object path from a root object ("UI/WinPanel/NextBtn").
     [[nodiscard]] SceneObject* FindByPath(const std::string& path) const;
     // The screen centre of the active element at that path (input files' click rows).
@@ -340,13 +379,16 @@ class UiSystem : public WorldSystem {
 
   private:
     void BuildOnce(UiDrawList& out);
+    friend class Canvas;
     void LayoutCanvas(Canvas& canvas, int width, int height);
-    void LayoutChildren(Transform& parent, const UiRect& parentRect, float scale);
+    void LayoutChildren(Transform& parent, const UiRect& parentRect, float scale, bool parentMoved,
+                        std::uint64_t seen);
     void Dispatch(PointerEventKind kind, SceneObject* from, const PointerEventData& data,
                   Ref<SceneObject>* handledBy = nullptr);
     SceneObject* FindHandler(SceneObject* from, PointerEventKind kind) const;
 
     World& world_;
+    std::vector<Canvas*> canvases_;  // enabled canvases on active objects, by OnEnable
     std::uint64_t tickedFrame_ = ~std::uint64_t{0};
     std::vector<OverlayLabel> labels_;
     // The pointer's press.

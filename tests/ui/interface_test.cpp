@@ -278,7 +278,7 @@ TEST_F(InterfaceTest, TheFirstTouchStartsTheRunOnceAndTheBarFollowsTheDistance) 
     ui->FinishProgressBar();
     Frames(1);
     EXPECT_EQ(ui->LevelProgressBar->FillAmount(), 1.0f);
-    EXPECT_EQ(ui->Pointer->anchorMin, Vector2(1.0f, 0.5f));
+    EXPECT_EQ(ui->Pointer->AnchorMin(), Vector2(1.0f, 0.5f));
 }
 
 TEST_F(InterfaceTest, ToastsShowTheirKindsTextForFiveSecondsAfterTheLast) {

@@ -75,7 +75,16 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
 void Transform::Changed() {
     World& world = owner_->GetWorld();
     stamp_ = world.NextTransformStamp();
+    RenewSubtreeStamps(stamp_);
     world.TransformMoved(*this);
+}
+
+void Transform::NoteChange() {
+    RenewSubtreeStamps(owner_->GetWorld().NextTransformStamp());
+}
+
+void Transform::RenewSubtreeStamps(std::uint64_t stamp) {
+    for (Transform* t = this; t; t = t->parent_) t->subtreeStamp_ = stamp;
 }
 
 Vector3 Transform::Position() const {

@@ -31,6 +31,14 @@ void Canvas::Awake() {
     (void)UiSystem::Of(GetWorld());
 }
 
+void Canvas::OnEnable() {
+    UiSystem::Of(GetWorld()).canvases_.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* ui = GetWorld().GetSystem<UiSystem>()) std::erase(ui->canvases_, this);
+}
+
 // Laid out before the first fixed step, so code that reads an element's place in its first
 // frame (a flying icon's destination) sees where it is drawn.
 void Canvas::Start() {
@@ -43,20 +51,31 @@ void Canvas::Update() {
 
 void RectTransform::Awake() {
     placed_ = Vector2(GetTransform().LocalPosition());
+    MarkForLayout();
 }
 
 // --- UiSystem: layout ------------------------------------------------------------------------
+
+namespace {
+
+bool SameRect(const UiRect& a, const UiRect& b) {
+    return a.min == b.min && a.size == b.size;
+}
+
+}  // namespace
 
 UiSystem& UiSystem::Of(World& world) {
     if (auto* ui = world.GetSystem<UiSystem>()) return *ui;
     return world.AddSystem(std::make_unique<UiSystem>(world));
 }
 
+// Ties keep the order the canvases went live in.
 std::vector<Canvas*> SortedCanvases(World& world) {
-    std::vector<Canvas*> canvases = world.FindObjectsOfType<Canvas>();
-    std::erase_if(canvases, [](Canvas* c) { return !c->Enabled(); });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<Canvas*> canvases = UiSystem::Of(world).Canvases();
+    std::sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->CreationOrder() < b->CreationOrder();
+    });
     return canvases;
 }
 
@@ -73,38 +92,63 @@ void UiSystem::LayoutCanvas(Canvas& canvas, int width, int height) {
         rt->rect_ = screen;
         rt->scale_ = scale;
         rt->laidOut_ = true;
+        // Inside another canvas, that canvas's layout places this one again every time.
+        rt->parentRect_ = {Vector2(std::nanf("")), Vector2(std::nanf(""))};
     }
-    LayoutChildren(canvas.GetTransform(), screen, scale);
+    const bool resized = width != canvas.laidOutWidth_ || height != canvas.laidOutHeight_ ||
+                         scale != canvas.laidOutScale_;
+    LayoutChildren(canvas.GetTransform(), screen, scale, resized, canvas.seenSubtree_);
+    canvas.laidOutWidth_ = width;
+    canvas.laidOutHeight_ = height;
+    canvas.laidOutScale_ = scale;
+    canvas.seenSubtree_ = canvas.GetTransform().SubtreeStamp();
 }
 
-void UiSystem::LayoutChildren(Transform& parent, const UiRect& parentRect, float scale) {
+// `seen` is the subtree stamp the parent's last layout left: a child whose subtree stamp is no
+// newer has not changed since, and under a parent rectangle that did not move either, laying
+// it out again would give what it has. A child changed since is placed again, and so is a
+// child whose parent rectangle moved; its own children follow the same rule.
+void UiSystem::LayoutChildren(Transform& parent, const UiRect& parentRect, float scale,
+                              bool parentMoved, std::uint64_t seen) {
     for (Transform* child : parent.Children()) {
+        if (!parentMoved && child->SubtreeStamp() <= seen) continue;
         if (child->Object().IsDestroyed()) continue;
         auto* rt = child->Object().GetComponent<RectTransform>();
         if (!rt) {
             // A plain object passes its parent's rectangle on, seen from where it stands.
-            LayoutChildren(
-                *child, {parentRect.min - Vector2(child->LocalPosition()), parentRect.size}, scale);
+            LayoutChildren(*child,
+                           {parentRect.min - Vector2(child->LocalPosition()), parentRect.size},
+                           scale, parentMoved || child->ChangeStamp() > seen, seen);
             continue;
         }
-        const Vector3 local = child->LocalPosition();
-        const Vector2 anchorMin = parentRect.min + rt->anchorMin * parentRect.size;
-        const Vector2 anchorMax = parentRect.min + rt->anchorMax * parentRect.size;
-        const Vector2 anchorPoint = anchorMin + (anchorMax - anchorMin) * rt->pivot;
-        // Moved by code or a clip since the last layout: that is its new anchored position.
-        if (Vector2(local) != rt->placed_) {
-            const Vector2 origin = rt->laidOut_ ? rt->anchorPoint_ : anchorPoint;
-            const float was = rt->laidOut_ ? rt->scale_ : scale;
-            rt->anchoredPosition = (Vector2(local) - origin) / (was > 0.0f ? was : 1.0f);
+        bool moved = false;
+        if (!rt->laidOut_ || rt->dirty_ || child->ChangeStamp() != rt->poseStamp_ ||
+            scale != rt->scale_ || !SameRect(parentRect, rt->parentRect_)) {
+            const Vector3 local = child->LocalPosition();
+            const Vector2 anchorMin = parentRect.min + rt->anchorMin_ * parentRect.size;
+            const Vector2 anchorMax = parentRect.min + rt->anchorMax_ * parentRect.size;
+            const Vector2 anchorPoint = anchorMin + (anchorMax - anchorMin) * rt->pivot_;
+            // Moved by code or a clip since the last layout: that is its new anchored position.
+            if (Vector2(local) != rt->placed_) {
+                const Vector2 origin = rt->laidOut_ ? rt->anchorPoint_ : anchorPoint;
+                const float was = rt->laidOut_ ? rt->scale_ : scale;
+                rt->anchoredPosition_ = (Vector2(local) - origin) / (was > 0.0f ? was : 1.0f);
+            }
+            const Vector2 size = (anchorMax - anchorMin) + rt->sizeDelta_ * scale;
+            const UiRect rect{-rt->pivot_ * size, size};
+            moved = !rt->laidOut_ || scale != rt->scale_ || !SameRect(rect, rt->rect_);
+            rt->anchorPoint_ = anchorPoint;
+            rt->scale_ = scale;
+            rt->placed_ = anchorPoint + rt->anchoredPosition_ * scale;
+            rt->rect_ = rect;
+            rt->laidOut_ = true;
+            rt->dirty_ = false;
+            rt->parentRect_ = parentRect;
+            child->SetLocalPosition(Vector3(rt->placed_, local.z));
+            rt->poseStamp_ = child->ChangeStamp();
         }
-        const Vector2 size = (anchorMax - anchorMin) + rt->sizeDelta * scale;
-        rt->anchorPoint_ = anchorPoint;
-        rt->scale_ = scale;
-        rt->placed_ = anchorPoint + rt->anchoredPosition * scale;
-        rt->rect_ = {-rt->pivot * size, size};
-        rt->laidOut_ = true;
-        child->SetLocalPosition(Vector3(rt->placed_, local.z));
-        LayoutChildren(*child, rt->rect_, scale);
+        LayoutChildren(*child, rt->rect_, scale, moved, rt->seenSubtree_);
+        rt->seenSubtree_ = child->SubtreeStamp();
     }
 }
 

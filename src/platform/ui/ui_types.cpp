@@ -181,6 +181,17 @@ void AnimateComponent(const std::string& name, int values, F apply) {
     RegisterAnimatedProperty(name, {values, apply});
 }
 
+// A rectangle transform's value, set through its setter so the layout places the element again.
+void RectValue(TypeBuilder<RectTransform>& t, const std::string& name,
+               const Vector2& (RectTransform::*get)() const,
+               void (*set)(RectTransform&, const Vector2&)) {
+    t.FieldFn(name, [get, set](RectTransform& rt, const Json& j, ReadContext& ctx) {
+        Vector2 v = (rt.*get)();
+        ReadValue(j, v, ctx);
+        set(rt, v);
+    });
+}
+
 }  // namespace
 
 void RegisterUiTypes() {
@@ -207,11 +218,16 @@ void RegisterUiTypes() {
             .Order(-1000);  // lays out and hands out pointer events before other updates
     });
     r.Register<RectTransform>("RectTransform", [](TypeBuilder<RectTransform>& t) {
-        t.Field("anchorMin", &RectTransform::anchorMin)
-            .Field("anchorMax", &RectTransform::anchorMax)
-            .Field("pivot", &RectTransform::pivot)
-            .Field("anchoredPosition", &RectTransform::anchoredPosition)
-            .Field("sizeDelta", &RectTransform::sizeDelta);
+        RectValue(t, "anchorMin", &RectTransform::AnchorMin,
+                  [](RectTransform& rt, const Vector2& v) { rt.SetAnchors(v, rt.AnchorMax()); });
+        RectValue(t, "anchorMax", &RectTransform::AnchorMax,
+                  [](RectTransform& rt, const Vector2& v) { rt.SetAnchors(rt.AnchorMin(), v); });
+        RectValue(t, "pivot", &RectTransform::Pivot,
+                  [](RectTransform& rt, const Vector2& v) { rt.SetPivot(v); });
+        RectValue(t, "anchoredPosition", &RectTransform::AnchoredPosition,
+                  [](RectTransform& rt, const Vector2& v) { rt.SetAnchoredPosition(v); });
+        RectValue(t, "sizeDelta", &RectTransform::SizeDelta,
+                  [](RectTransform& rt, const Vector2& v) { rt.SetSizeDelta(v); });
     });
     r.Register<CanvasGroup>("CanvasGroup", [](TypeBuilder<CanvasGroup>& t) {
         t.Field("alpha", &CanvasGroup::alpha)
@@ -278,10 +294,10 @@ void RegisterUiTypes() {
 
     // What clips may animate on interface objects (values after the key's time).
     AnimateComponent("anchoredPosition", 2, [](SceneObject& o, const Vector4& v) {
-        if (auto* rt = o.GetComponent<RectTransform>()) rt->anchoredPosition = Vector2(v);
+        if (auto* rt = o.GetComponent<RectTransform>()) rt->SetAnchoredPosition(Vector2(v));
     });
     AnimateComponent("sizeDelta", 2, [](SceneObject& o, const Vector4& v) {
-        if (auto* rt = o.GetComponent<RectTransform>()) rt->sizeDelta = Vector2(v);
+        if (auto* rt = o.GetComponent<RectTransform>()) rt->SetSizeDelta(Vector2(v));
     });
     AnimateComponent("color", 4, [](SceneObject& o, const Vector4& v) {
         if (auto* g = o.GetComponent<Graphic>()) g->color = v;

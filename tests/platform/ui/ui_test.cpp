@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "platform/animation.h"
 #include "platform/engine_types.h"
@@ -185,12 +186,97 @@ TEST_F(UiTest, ATransformMovedByCodeStaysWhereItWasPut) {
     icon->GetTransform().SetLocalPosition({10, 20, 0});
     world.Frame(1.0f / 60.0f);
     EXPECT_EQ(Vector2(icon->GetTransform().LocalPosition()), Vector2(10, 20));
-    EXPECT_EQ(icon->anchoredPosition, Vector2(210, 120));  // from the anchor at the bar's left
+    EXPECT_EQ(icon->AnchoredPosition(), Vector2(210, 120));  // from the anchor at the bar's left
     // ... and moves with its anchors from there when the screen changes.
     world.Input().screenWidth = 540;
     world.Input().screenHeight = 960;
     world.Frame(1.0f / 60.0f);
     EXPECT_EQ(Vector2(icon->GetTransform().LocalPosition()), Vector2(5, 10));
+}
+
+// The layout places again only what changed since it last ran: each change below comes after
+// quiet frames and must reach the element it moves, also through a plain object without a
+// rectangle and down to children whose parent rectangle moved.
+TEST_F(UiTest, LayoutFollowsEveryKindOfChangeAfterQuietFrames) {
+    const std::string scene = std::string(kLayoutScene) + R"(,
+      { "name": "Side", "components": [ { "type": "Canvas" } ], "children": [
+          { "name": "Holder", "children": [
+              { "name": "Badge", "components": [ { "type": "RectTransform" } ] } ] } ] })";
+    auto rect = [this](const char* path) { return At<RectTransform>(path); };
+    struct Case {
+        const char* change;
+        const char* path;  // the element to look at afterwards
+        Vector2 local;     // its local position, pixels
+        Vector2 rectMin;   // its rectangle's corner in its own space
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"a parent's size moves a child on its edge",
+         "UI/TopBar/Icon",
+         {-250, -100},
+         {-40, -40},
+         [&] {
+             rect("UI/TopBar")->SetSizeDelta({600, 200});
+         }},
+        {"an anchored position moves the element",
+         "UI/TopBar",
+         {0, 660},
+         {-200, -200},
+         [&] {
+             rect("UI/TopBar")->SetAnchoredPosition({0, -300});
+         }},
+        {"a pivot moves the rectangle about its anchored point",
+         "UI/TopBar/Icon",
+         {-150, -100},
+         {0, -40},
+         [&] {
+             rect("UI/TopBar/Icon")->SetPivot({0, 0.5f});
+         }},
+        {"anchors stretch the element",
+         "UI/TopBar/Icon",
+         {50, -100},
+         {-240, -140},
+         [&] {
+             rect("UI/TopBar/Icon")->SetAnchors({0, 0}, {1, 1});
+         }},
+        {"a plain object in between moves its children's frame",
+         "Side/Holder/Badge",
+         {-100, 0},
+         {-50, -50},
+         [&] {
+             SceneObject* holder = UiSystem::Of(world).FindByPath("Side/Holder");
+             holder->GetTransform().SetLocalPosition({100, 0, 0});
+         }},
+        {"a re-parented element is placed in its new parent",
+         "UI/Backdrop/Icon",
+         {-490, 0},
+         {-40, -40},
+         [&] {
+             Transform& backdrop = rect("UI/Backdrop")->GetTransform();
+             rect("UI/TopBar/Icon")->GetTransform().SetParent(&backdrop, false);
+         }},
+        {"an element made at run time is placed",
+         "UI/TopBar/Made",
+         {200, -200},
+         {-10, -10},
+         [&] {
+             SceneObject& made = world.CreateObject("Made", &rect("UI/TopBar")->GetTransform());
+             auto* rt = made.AddComponent<RectTransform>();
+             rt->SetAnchors({1, 0}, {1, 0});
+             rt->SetSizeDelta({20, 20});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Load(scene);
+        for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);
+        c.apply();
+        world.Frame(1.0f / 60.0f);
+        auto* rt = rect(c.path);
+        ASSERT_TRUE(rt);
+        EXPECT_EQ(Vector2(rt->GetTransform().LocalPosition()), c.local);
+        EXPECT_EQ(rt->Rect().min, c.rectMin);
+    }
 }
 
 // Two buttons overlapping in the middle, a decoration over both that takes no pointer, a
@@ -384,7 +470,9 @@ TEST_F(UiTest, ClipsAnimateInterfaceProperties) {
     animation->Play("Pop");
     for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60.0f);
     auto* image = badge->GetComponent<UiImage>();
-    EXPECT_NEAR(badge->GetComponent<RectTransform>()->anchoredPosition.x, 50.0f, 1e-3f);
+    auto* rt = badge->GetComponent<RectTransform>();
+    EXPECT_NEAR(rt->AnchoredPosition().x, 50.0f, 1e-3f);
+    EXPECT_NEAR(UiSystem::Of(world).ScreenCentre(*rt).x, 540.0f + 50.0f, 1e-3f);
     EXPECT_NEAR(image->color.w, 1.0f, 1e-3f);  // colour curve set alpha 1 after the alpha curve
     EXPECT_NEAR(image->color.x, 0.5f, 1e-3f);
     EXPECT_NEAR(image->FillAmount(), 1.0f, 1e-3f);  // 2 * 0.5, kept within 0..1
