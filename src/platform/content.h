@@ -148,8 +148,9 @@ class Asset {
 
 // A template (prefab): a JSON object tree that World::Instantiate builds fresh copies of.
 //     { "type": "Template", "object": { "name": "Box", "components": [ ... ] } }
-// The first copy records what building the tree made, and later copies repeat that record
-// instead of reading the JSON again, so `object` is not changed once the template is instanced.
+// The load-time check (or else the first copy) records what building the tree made, and copies
+// repeat that record instead of reading the JSON again, so `object` is not changed once the
+// template is checked or instanced.
 class Template : public Asset {
   public:
     Json object;
@@ -169,10 +170,12 @@ class Template : public Asset {
 
   private:
     friend class World;
+    friend void ValidateTemplate(Template& tmpl, ReadContext& ctx);
     // The JSON value of that field and its path segments, or nullptr.
     const Json* RootField(const TypeInfo& type, std::string_view field,
                           std::vector<std::string>& path) const;
-    // Recorded at the first copy (see the loader); shared by every world of the process.
+    // Recorded by the load-time check or the first copy (see the loader); shared by every
+    // world of the process.
     mutable std::shared_ptr<const TemplateCopyPlan> copyPlan_;
 };
 
@@ -509,6 +512,17 @@ class TypeRegistry {
 
 template <class T>
 std::shared_ptr<T> AssetDatabase::Load(const std::string& contentPath) {
+    // Most loads find the asset cached as what it is asked for: one look-up by path, which a
+    // template's every copy pays for each asset its fields name. Anything else takes the long
+    // way, which also says what is wrong.
+    if (auto it = cache_.find(contentPath); it != cache_.end()) {
+        const Entry& e = it->second;
+        if (e.type == std::type_index(typeid(T))) return std::static_pointer_cast<T>(e.asset);
+        if constexpr (std::is_base_of_v<Asset, T>)
+            if (e.type == std::type_index(typeid(Asset)))
+                if (T* asset = dynamic_cast<T*>(static_cast<Asset*>(e.asset.get())))
+                    return std::shared_ptr<T>(e.asset, asset);
+    }
     if constexpr (std::is_base_of_v<Asset, T>) {
         if (loaders_.find(typeid(T)) == loaders_.end()) {
             auto asset = std::dynamic_pointer_cast<T>(LoadJsonAsset(contentPath));

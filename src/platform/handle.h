@@ -13,6 +13,8 @@ class Ref {
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& target) : ptr_(target) {}
+    // From the target's own weak pointer, without taking and dropping a strong reference.
+    explicit Ref(std::weak_ptr<T> target) : ptr_(std::move(target)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : ptr_(other.Weak()) {}
 

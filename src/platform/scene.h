@@ -232,7 +232,7 @@ class Component {
     [[nodiscard]] Transform& GetTransform() const;
     [[nodiscard]] World& GetWorld() const;
     [[nodiscard]] const TypeInfo& Type() const { return *type_; }
-    [[nodiscard]] Ref<Component> SelfRef() const { return Ref<Component>(weakSelf_.lock()); }
+    [[nodiscard]] Ref<Component> SelfRef() const { return Ref<Component>(weakSelf_); }
     template <class T>
     [[nodiscard]] Ref<T> SelfRefAs() const {
         return Ref<T>(std::static_pointer_cast<T>(weakSelf_.lock()));
@@ -302,7 +302,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     [[nodiscard]] World& GetWorld() const { return *world_; }
     [[nodiscard]] Transform& GetTransform() { return transform_; }
     [[nodiscard]] const Transform& GetTransform() const { return transform_; }
-    [[nodiscard]] Ref<SceneObject> SelfRef() { return Ref<SceneObject>(shared_from_this()); }
+    [[nodiscard]] Ref<SceneObject> SelfRef() { return Ref<SceneObject>(weak_from_this()); }
     [[nodiscard]] Ref<Transform> TransformRef() {
         return Ref<Transform>(std::shared_ptr<Transform>(shared_from_this(), &transform_));
     }

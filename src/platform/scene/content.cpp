@@ -89,12 +89,13 @@ void ReadNumbers(const Json& j, float* out, ReadContext& ctx, const char* what) 
     for (int i = 0; i < N; ++i) {
         const Json& item = j[static_cast<std::size_t>(i)];
         if (!item.is_number()) ctx.Fail(std::string("expected ") + what);
+        const double v = item.get<double>();
         // The item's path is only needed for its error, and pushing it costs an allocation.
-        if (!InFloatRange(item.get<double>())) {
+        if (!InFloatRange(v)) {
             PathScope scope(ctx, static_cast<std::size_t>(i));
             ToFloat(item, ctx);
         }
-        out[i] = static_cast<float>(item.get<double>());
+        out[i] = static_cast<float>(v);
     }
 }
 

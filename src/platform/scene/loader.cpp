@@ -400,8 +400,9 @@ std::shared_ptr<const TemplateCopyPlan> TreeBuilder::Record(SceneObject& root,
         fileOf.emplace(&ctx, plan->files.size());
         TemplateCopyPlan::File f;
         f.name = ctx.File();
-        f.objectDepth = ctx.objectDepth;
-        f.templateDepth = ctx.templateDepth;
+        // Depths relative to the template's own file: a copy is made at the top of no file.
+        f.objectDepth = ctx.objectDepth - rootCtx.objectDepth;
+        f.templateDepth = ctx.templateDepth - rootCtx.templateDepth;
         for (auto& [path, object] : ctx.objectsByPath) {
             auto node = nodeOf.find(object);
             if (node != nodeOf.end()) f.nodesByPath.emplace(path, node->second);
@@ -496,14 +497,21 @@ void ValidateTemplate(Template& tmpl, ReadContext& ctx) {
     try {
         World& world = *ctx.GetWorld();
         std::size_t mark = world.UnbornMark();
+        // The check's build is what a first copy would build: it becomes the copy plan, so
+        // the template's JSON is walked once in all.
+        std::shared_ptr<const TemplateCopyPlan> recorded;
         GuardedBuild(world, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
             ReadContext tctx(tmpl.AssetPath(), ctx.GetWorld());
             EnterTemplate(tctx, ctx);
             tctx.Push("object");
-            r.push_back(&b.Build(tmpl.object, nullptr, tctx, ""));
+            b.StartRecording();
+            SceneObject& o = b.Build(tmpl.object, nullptr, tctx, "");
+            r.push_back(&o);
+            recorded = b.Record(o, tctx);
             b.ApplyFields();
         });
         world.DiscardUnbornSince(mark);
+        if (!tmpl.copyPlan_) tmpl.copyPlan_ = std::move(recorded);
     } catch (const ContentError& e) {
         tmpl.validated = false;
         ctx.Fail(std::string("invalid template: ") + e.what());

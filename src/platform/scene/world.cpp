@@ -60,9 +60,8 @@ World::~World() {
 // ---------------------------------------------------------------------------------------------
 
 SceneObject& World::NewObject(std::string name) {
-    auto object = std::make_shared<SceneObject>(*this, std::move(name));
-    objects_.push_back(object);
-    return *object;
+    objects_.push_back(std::make_shared<SceneObject>(*this, std::move(name)));
+    return *objects_.back();
 }
 
 SceneObject& World::CreateObject(std::string name, Transform* parent) {

@@ -1,6 +1,6 @@
-// Later copies of a template repeat what the first build made: the same tree, values, internal
-// references into the new copy, and creation order; a value that fails on a later copy is still
-// reported with its file and JSON path.
+// Later copies of a template repeat what the first build (or the load-time check) made: the same
+// tree, values, internal references into the new copy, and creation order; a value that fails
+// on a later copy is still reported with its file and JSON path.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -99,6 +99,31 @@ TEST_F(TemplateCopyTest, LaterCopiesAreTheSameTreeWithTheSameValuesAndCreationOr
     EXPECT_EQ(Describe(*second), tree);
     // Creation handlers ran in the same order: execution order, then order of creation.
     EXPECT_EQ(Journal(), firstJournal);
+}
+
+TEST_F(TemplateCopyTest, ATemplateCheckedWhereContentRefersToItIsCopiedAsItsJsonBuilds) {
+    // Loaded by itself the template is neither checked nor recorded: built from its JSON.
+    auto loaded = AssetDatabase::Get().Load<Template>("templates/copy_outer.json");
+    SceneObject* built = world.Instantiate(*loaded);
+    ASSERT_NE(built, nullptr);
+    const std::vector<std::string> builtJournal = Journal();
+    Journal().clear();
+
+    // Referred to by a field, it is checked in the world reading that field, which is gone
+    // before the first copy; the copy comes from what the check built.
+    AssetDatabase::Get().Clear();
+    std::shared_ptr<Template> referred;
+    {
+        World reading;
+        ReadContext ctx("scenes/holder.json", &reading);
+        ReadValue(Json("templates/copy_outer.json"), referred, ctx);
+    }
+    ASSERT_NE(referred, nullptr);
+    EXPECT_TRUE(Journal().empty()) << "the check ran a handler";
+    SceneObject* copy = world.Instantiate(*referred);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Describe(*copy), Describe(*built));
+    EXPECT_EQ(Journal(), builtJournal);
 }
 
 TEST_F(TemplateCopyTest, AValueThatFailsOnALaterCopyIsReportedWithItsPathAndLeavesNothing) {
