@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/scene/plain_json.h"
 #include "platform/text_file.h"
 
 namespace sr {
@@ -305,9 +306,9 @@ class JsonPathTracker {
     }
     std::vector<Frame> frames_;
 };
-}  // namespace
 
-Json ParseContentJson(const std::string& text, const std::string& name) {
+// The parse that follows the JSON path, for the message of a file that fails.
+Json ParseTracked(const std::string& text, const std::string& name) {
     JsonPathTracker tracker;
     try {
         return Json::parse(
@@ -324,6 +325,42 @@ Json ParseContentJson(const std::string& text, const std::string& name) {
             why = why.substr(close + 2);
         throw ContentError(name, tracker.Path(true), "invalid JSON: " + why);
     }
+}
+
+// The plain parse with the nesting bound and nothing else: no per-value callback, no path kept.
+// It stops (returns false) at the first container nested too deep.
+class DepthBoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    explicit DepthBoundedBuilder(Json& out) : json_sax_dom_parser(out, true) {}
+    bool start_object(std::size_t n) { return Enter() && json_sax_dom_parser::start_object(n); }
+    bool start_array(std::size_t n) { return Enter() && json_sax_dom_parser::start_array(n); }
+    bool end_object() {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
+
+  private:
+    bool Enter() { return depth_++ < ContentLimits::kMaxJsonDepth; }
+    int depth_ = 0;  // containers open around the next value
+};
+}  // namespace
+
+Json ParseContentJson(const std::string& text, const std::string& name) {
+    // Plain content is read by our own quick reader, anything else by the library without
+    // tracking paths; only a file that fails is parsed again, path by path, to say where.
+    if (std::optional<Json> plain = ReadPlainJson(text)) return std::move(*plain);
+    try {
+        Json out;
+        DepthBoundedBuilder builder(out);
+        if (Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, true))
+            return out;
+    } catch (const Json::exception&) {
+    }
+    return ParseTracked(text, name);
 }
 
 // --- asset database --------------------------------------------------------------------------

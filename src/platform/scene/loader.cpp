@@ -44,7 +44,9 @@ class TreeBuilder {
                                                                  ReadContext& rootCtx) const;
 
     void ApplyFields(bool checkRequired = false) {
-        std::vector<std::pair<Component*, const PendingFields*>> last;  // per component
+        // Per component with required fields, in the order first seen: the values given for it.
+        std::vector<std::pair<Component*, std::vector<const PendingFields*>>> given;
+        std::unordered_map<const Component*, std::size_t> givenAt;
         for (auto& p : pending_) {
             p.ctx->SetSegments(p.jsonPath);
             const TypeInfo& type = p.component->Type();
@@ -57,12 +59,9 @@ class TreeBuilder {
                 it->second(p.component, value, *p.ctx);
             }
             if (!checkRequired || type.required.empty()) continue;
-            auto seen = std::find_if(last.begin(), last.end(),
-                                     [&](const auto& e) { return e.first == p.component; });
-            if (seen == last.end())
-                last.emplace_back(p.component, &p);
-            else
-                seen->second = &p;
+            auto [at, first] = givenAt.try_emplace(p.component, given.size());
+            if (first) given.emplace_back(p.component, std::vector<const PendingFields*>{});
+            given[at->second].second.push_back(&p);
         }
         // Checks see the finished file: every field of every object set. A component whose
         // fields were given twice (a template's, then an instance's override) is checked once.
@@ -73,13 +72,16 @@ class TreeBuilder {
             p.ctx->SetSegments(p.jsonPath);
             type.check(p.component, *p.ctx);
         }
-        for (auto& [component, where] : last)
+        // A missing one is reported where the component's fields were given last.
+        for (auto& [component, values] : given)
             for (const std::string& field : component->Type().required) {
-                bool given = false;
-                for (auto& p : pending_)
-                    given = given || (p.component == component && p.fields->contains(field) &&
-                                      !(*p.fields)[field].is_null());
-                if (given) continue;
+                bool set = false;
+                for (const PendingFields* p : values) {
+                    auto it = p->fields->find(field);
+                    set = set || (it != p->fields->end() && !it->is_null());
+                }
+                if (set) continue;
+                const PendingFields* where = values.back();
                 where->ctx->SetSegments(where->jsonPath);
                 where->ctx->Fail("missing required field '" + field + "' of " +
                                  component->Type().name);

@@ -120,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string(100000, ']') + "}]}",
                   ": /objects/0/position" + Deep("/0", ContentLimits::kMaxJsonDepth - 3) +
                       ": arrays and objects nest deeper than 200 levels"},
+        LimitCase{"json_one_level_too_deep",
+                  {},
+                  R"({"objects":[{"name":"X","position":)" +
+                      std::string(ContentLimits::kMaxJsonDepth - 2, '[') +
+                      std::string(ContentLimits::kMaxJsonDepth - 2, ']') + "}]}",
+                  ": /objects/0/position" + Deep("/0", ContentLimits::kMaxJsonDepth - 3) +
+                      ": arrays and objects nest deeper than 200 levels"},
         // Instancing reaches 64 levels across files just as children do.
         LimitCase{
             "template_levels_count_as_objects",
@@ -178,9 +185,12 @@ TEST(LoaderLimitsTest, ContentAtTheLimitsLoads) {
     for (const auto& [path, text] : TemplateChain(ContentLimits::kMaxTemplateDepth, 1))
         std::ofstream(root / path) << text;
     AssetDatabase::Get().SetContentRoot(root);
-    std::ofstream(root / "scene.json") << R"({"objects":[{"template":"templates/t0.json"},)" +
-                                              NestedChildren(ContentLimits::kMaxObjectDepth - 1) +
-                                              "]}";
+    // The description nests arrays as deep as a file may, inside the file's own object.
+    std::ofstream(root / "scene.json")
+        << R"({"description":)" + std::string(ContentLimits::kMaxJsonDepth - 1, '[') +
+               std::string(ContentLimits::kMaxJsonDepth - 1, ']') +
+               R"(,"objects":[{"template":"templates/t0.json"},)" +
+               NestedChildren(ContentLimits::kMaxObjectDepth - 1) + "]}";
 
     World world;
     std::string error;
