@@ -2,7 +2,8 @@
 // is not. Tracks of 15, 60 and 240 pieces (goal: 240 within 1.25x of 15); 0, 500 and 2000 loose
 // boxes resting beside a 60-piece track (goal: 2000 within 1.5x of 0); stacks of 5 to 200 boxes
 // (goal: linear in the height, and every box still in the column at the end). Each measures 500
-// steps after 100 untimed ones (loose boxes fall asleep in the first two seconds of those).
+// steps after 100 untimed ones; with loose boxes, after 150: they rest from the start and fall
+// asleep once they have rested for Bullet's two seconds, so the timed steps see them resting.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int kWarmSteps = 100;
+constexpr int kWarmStepsLoose = 150;
 constexpr int kTimedSteps = 500;
 
 void Measure(benchmark::State& state, int pieces, int loose, int stack) {
@@ -19,7 +21,7 @@ void Measure(benchmark::State& state, int pieces, int loose, int stack) {
     for (auto _ : state) {
         state.PauseTiming();
         auto track = std::make_unique<sr::bench::RunnerTrack>(pieces, loose, stack);
-        for (int i = 0; i < kWarmSteps; ++i) track->Step();
+        for (int i = 0; i < (loose > 0 ? kWarmStepsLoose : kWarmSteps); ++i) track->Step();
         state.ResumeTiming();
         for (int i = 0; i < kTimedSteps; ++i) track->Step();
         state.PauseTiming();

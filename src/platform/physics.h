@@ -295,12 +295,14 @@ class PhysicsWorld : public WorldSystem {
     // WorldSystem
     void FixedStep(World& world, float step) override;
     void SceneUnloaded(World& world) override;
+    void WorldClosing(World& world) override;
 
     // Used by the components' lifecycle handlers.
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void BodySettingsChanged(Rigidbody& body);
     void BodyConstraintsChanged(Rigidbody& body);
+    void WakeBody(Rigidbody& body);  // back into the simulation if parked, and awake
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     void ColliderChanged(Collider& collider);

@@ -248,6 +248,12 @@ class Component {
     template <class T>
     [[nodiscard]] T* GetComponent() const;
 
+    // A component whose per-frame handler has nothing to do for a while leaves the per-frame
+    // pass (SetUpdateWanted(false)), so a crowd of idle ones costs a frame nothing; wanted
+    // again, it comes back in its place in the execution order from the next pass on.
+    void SetUpdateWanted(bool wanted);
+    [[nodiscard]] bool UpdateWanted() const { return !updateIdle_; }
+
     // Timed calls of this component's registered operations, by name, in game time.
     void Invoke(std::string_view operation, float delaySeconds);
     void CancelInvoke(std::string_view operation);
@@ -284,6 +290,8 @@ class Component {
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable yet
     bool destroyed_ = false;
     bool inLists_ = false;
+    bool updateIdle_ = false;         // left the per-frame pass (SetUpdateWanted)
+    bool inUpdaters_ = false;         // in World::updaters_
     std::uint64_t sequence_ = 0;      // creation order, ties execution order
     std::uint64_t routineEpoch_ = 0;  // bumped to stop every running routine
 };
@@ -385,6 +393,8 @@ class WorldSystem {
     virtual void Render(World& /*world*/) {}                     // after the late handlers
     virtual void EndFrame(World& /*world*/) {}                   // after the frame's destroys
     virtual void SceneUnloaded(World& /*world*/) {}
+    // When the world is going away, before its objects are dropped (no handlers run then).
+    virtual void WorldClosing(World& /*world*/) {}
     virtual void ApplicationPause(World& /*world*/, bool /*paused*/) {}  // after the components
     virtual void ApplicationQuit(World& /*world*/) {}                    // after the components
 };
@@ -487,6 +497,7 @@ class World {
     void AddRoutine(Component& component, Routine routine);
     void OnComponentAdded(Component& component);
     void SetComponentEnabled(Component& component, bool enabled);
+    void SetUpdateWanted(Component& component, bool wanted);  // Component::SetUpdateWanted
     void SetObjectActive(SceneObject& object, bool active);
     void CallTriggerEnter(SceneObject& receiver, Collider& other);
     void CallCollisionEnter(SceneObject& receiver, const Collision& collision);
@@ -515,6 +526,7 @@ class World {
     void ResumeRoutines(RoutineWait kind);
     void RunDestroys();
     void MergeNewComponents();
+    void MergeReturningUpdaters();
     void WakeComponent(Component& c);
     void EnableComponent(Component& c);
     // Wakes (once) and enables a component of an active object, unless a handler of the same
@@ -538,6 +550,8 @@ class World {
     std::vector<Component*> newComponents_;  // woken this frame, merged before each pass
     // The components of components_ whose type has each per-frame handler, in the same order.
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    std::vector<Component*> returningUpdaters_;  // wanted again, merged before the next pass
+    bool idleUpdaters_ = false;                  // updaters_ holds some that left the pass
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<SceneObject>> pendingDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;

@@ -8,6 +8,11 @@
 
 namespace sr {
 
+void Box::Awake() {
+    // Only a pull has per-frame work: a resting crowd of loose boxes costs a frame nothing.
+    SetUpdateWanted(IsFollwoing);
+}
+
 void Box::Update() {
     if (!IsFollwoing) return;
     PlayerController* player = PlayerController::Instance.Get();
@@ -40,12 +45,14 @@ void Box::Collect() {
     if (PS) PS->Play();
     IsFollwoing = false;
     time = 0.0f;
+    SetUpdateWanted(false);
 }
 
 void Box::GoToPlayer() {
     Startpos = GetTransform().Position();
     IsFollwoing = true;
     time = 0.0f;
+    SetUpdateWanted(true);
 }
 
 void Box::DestroyBox() {

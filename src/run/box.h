@@ -19,6 +19,7 @@ class Box : public Component {
     float time = 0.0f;          // seconds since the pull began
     Vector3 Startpos{0.0f};     // where the pull began (world)
 
+    void Awake() override;
     void Update() override;
     void OnCollisionEnter(const Collision& collision) override;
 

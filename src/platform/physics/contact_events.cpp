@@ -52,12 +52,22 @@ bool SingleShape(const btCollisionObject* o) {
 
 }  // namespace
 
+bool PhysicsWorld::Impl::BoundsMeet(const ColliderSlot& a, const ColliderSlot& b) const {
+    const btCollisionObject* oa = BulletObjectOf(a);
+    const btCollisionObject* ob = BulletObjectOf(b);
+    const btBroadphaseProxy* pa = oa ? oa->getBroadphaseHandle() : nullptr;
+    const btBroadphaseProxy* pb = ob ? ob->getBroadphaseHandle() : nullptr;
+    return pa && pb &&
+           TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
+
 void PhysicsWorld::Impl::CollectEnters() {
     // One walk over the manifolds. A pair already touching only needs a point to stay; any other
     // pair enters at its first point at zero or negative distance, and its event takes every such
     // point. The buffers are members, so a step allocates nothing once they have grown.
     ++enterPass;
     entered.clear();
+    ReturnParkedPairs();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -85,6 +95,7 @@ void PhysicsWorld::Impl::CollectEnters() {
             lastHeld = held != touching.end() && held->key == key;
             if (lastHeld) {
                 held->seenInPass = enterPass;
+                held->held = false;
                 if (onePair) break;  // the rest of the manifold is the same pair
                 continue;
             }
@@ -125,9 +136,11 @@ void PhysicsWorld::Impl::CollectEnters() {
         }
     }
 
-    // Pairs not seen this pass have separated, unless both sides rest.
+    // Pairs not seen this pass have separated, unless both sides rest, or the pair lost its
+    // manifold to parking and its bounds still meet.
     std::erase_if(touching, [this](const TouchingPair& t) {
-        return t.seenInPass != enterPass && !(Resting(*t.a) && Resting(*t.b));
+        if (t.seenInPass == enterPass || (Resting(*t.a) && Resting(*t.b))) return false;
+        return !(t.held && BoundsMeet(*t.a, *t.b));
     });
     if (entered.empty()) return;
     // Events in pair order, deepest contact first.

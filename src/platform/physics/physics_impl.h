@@ -43,6 +43,11 @@ inline constexpr int kBoundsPending = 1;
 // What a Bullet object stands for, kept in its user index.
 enum class ObjectKind : int { Body = 1, Collider = 2 };
 
+// Where a body in the simulation is. Awake bodies are stepped; Bullet puts resting ones to
+// sleep in its world; a sleeping body with nothing awake near it is parked: taken out of the
+// stepped world into one that is only searched, so it costs a step nothing.
+enum class BodyRest : std::uint8_t { Awake, Sleeping, Parked };
+
 struct BodySlot;
 
 struct ColliderSlot {
@@ -76,9 +81,11 @@ struct BodySlot {
     std::unique_ptr<btCollisionShape> ownShape;  // compound or empty; else a collider's shape
     std::vector<ColliderSlot*> solids;           // by id; the compound's children in order
     btTransform comOffset = btTransform::getIdentity();  // body frame in the object frame
-    bool inWorld = false;
-    bool dirty = true;  // shape, mass or flags need rebuilding
-    Pose synced;        // the transform's pose the body was last placed at or wrote back
+    bool inWorld = false;  // in the simulation (stepped, or parked while it sleeps)
+    BodyRest rest = BodyRest::Awake;
+    bool leaving = false;  // being parked in this pass
+    bool dirty = true;     // shape, mass or flags need rebuilding
+    Pose synced;           // the transform's pose the body was last placed at or wrote back
     std::uint64_t stamp = kNeverSynced;  // chain stamp of that pose
     Vector3 preStepVelocity{0.0f};
 };
@@ -94,6 +101,30 @@ struct ConstantForceSlot {
     Ref<ConstantForce> ref;
 };
 
+// Bullet's pair cache, except that removing an object skips the two walks over every pair
+// while `pairsGone` says a batch removal has already taken the object's pairs out.
+struct PairCache : btHashedOverlappingPairCache {
+    bool pairsGone = false;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                               btDispatcher* dispatcher) override;
+};
+
+// The stepped world, with a removal of many objects at once that walks the pairs and the
+// object lists once for all of them (one by one, each removal walks them all).
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    DynamicsWorld(btDispatcher* dispatcher, PairCache& pairs, btBroadphaseInterface* broadphase,
+                  btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), pairs_(pairs) {}
+    // The others keep their order.
+    void RemoveObjects(const std::vector<btCollisionObject*>& objects);
+
+  private:
+    PairCache& pairs_;
+    std::vector<const btCollisionObject*> lookup_;  // reused
+};
+
 // Broadphase filter: which pairs are worth a narrowphase test.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -106,12 +137,15 @@ struct PairKey {
     auto operator<=>(const PairKey&) const = default;
 };
 
-// A pair in contact, and the last enter pass whose manifolds still held a point of it.
+// A pair in contact, and the last enter pass whose manifolds still held a point of it. A pair
+// whose body was parked loses its manifold; until a new one holds a point of it, it stays
+// touching while the two bounds meet (`held`).
 struct TouchingPair {
     PairKey key;
     std::uint64_t seenInPass = 0;
     ColliderSlot* a = nullptr;  // the pair's slots (its pairs go when a slot goes)
     ColliderSlot* b = nullptr;
+    bool held = false;
 };
 
 // A pair that started touching this step, seen from its lower-id side `a`.
@@ -146,15 +180,27 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    physics_detail::PairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    physics_detail::DynamicsWorld dynamics{&dispatcher, pairCache, &broadphase, &solver,
+                                           &configuration};
     physics_detail::PairFilter filter;
+    // Parked bodies: searched by ray casts and wake-up queries, never stepped, and never
+    // paired with each other.
+    btNullPairCache parkedPairCache;
+    btDbvtBroadphase parkedBroadphase{&parkedPairCache};
+    btCollisionWorld parked{&dispatcher, &parkedBroadphase, &configuration};
+    int parkedCount = 0;
+    int parkedLeavesBalanced = 0;
 
     std::vector<std::unique_ptr<BodySlot>> bodies;          // by id
     std::vector<std::unique_ptr<ColliderSlot>> colliders;   // by id
     std::vector<physics_detail::ConstantForceSlot> forces;  // by registration
     std::vector<physics_detail::TouchingPair> touching;     // sorted by key; pairs in contact
+    // Touching pairs with a parked side: nothing changes for them until it comes back.
+    std::vector<physics_detail::TouchingPair> parkedPairs;
+    bool pairsToReturn = false;  // a body left the parked world since the last enter pass
     // The last step's new pairs: events[entered[i]], in pair order. Both buffers are reused.
     std::vector<physics_detail::EnterEvent> events;
     std::vector<std::size_t> entered;
@@ -170,6 +216,14 @@ struct PhysicsWorld::Impl {
     std::vector<BodySlot*> movedBodies;
     std::vector<ColliderSlot*> movedColliders;
     bool sleepingAllowed = true;
+    // Bodies in the stepped world, by id: awake (and kinematic) ones, and sleeping ones. The
+    // passes of a step walk these, not every body.
+    std::vector<BodySlot*> awake;
+    std::vector<BodySlot*> sleeping;
+    // Colliders of their own riding on a body (triggers on a body): awake like their bodies.
+    std::vector<ColliderSlot*> riders;
+    std::vector<BodySlot*> wakeList;                 // reused
+    std::vector<btCollisionObject*> leavingObjects;  // reused
     // Objects placed by code whose broadphase bounds are not refreshed yet (marked with
     // kBoundsPending in their second user index): Bullet refreshes awake objects itself at the
     // start of a step, the rest are done here once per step. Ray casts test them directly.
@@ -179,6 +233,7 @@ struct PhysicsWorld::Impl {
 
     // Structure: attachments, shapes and Bullet objects brought up to date.
     void Flush();
+    void DetachAll();  // every Bullet object out at once, every component let go
     void SweepDeadSlots();
     void ResolveAttachment(ColliderSlot& c);
     void BuildBody(BodySlot& b);
@@ -186,6 +241,20 @@ struct PhysicsWorld::Impl {
     void RemoveBodyFromWorld(BodySlot& b);
     void RemoveColliderFromWorld(ColliderSlot& c);
     void ApplySleepState(BodySlot& b);
+    // Sleep and parking (sleep.cpp).
+    void Wake(BodySlot& b);  // into the stepped world, awake
+    void Unpark(BodySlot& b);
+    // The parked bodies other than `self` whose bounds meet the box, by id.
+    void FindParked(const btVector3& lo, const btVector3& hi, const btCollisionObject* self,
+                    std::vector<BodySlot*>& found);
+    void ListAwake(BodySlot& b);
+    void Unlist(BodySlot& b);
+    void UnparkNearAwake(float step);  // before a step: parked bodies something awake nears
+    void SortOutRest();                // after a step: who woke, who fell asleep, who parks
+    void ParkQuietSleepers();
+    void ReturnParkedPairs();  // the pairs of bodies no longer parked, back among the others
+    void ListRiders();
+    [[nodiscard]] bool BoundsMeet(const ColliderSlot& a, const ColliderSlot& b) const;
     // Wakes every sleeping body whose bounds overlap `object`'s (it moved or is going away).
     void WakeBodiesAround(const btCollisionObject& object);
     void MarkBoundsPending(btCollisionObject& object);

@@ -56,15 +56,43 @@ PhysicsWorld::Impl::Impl(World& w, const Vector3& gravity) : world(w) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+    DetachAll();
+    dynamics.getPairCache()->setOverlapFilterCallback(nullptr);
+}
+
+void PhysicsWorld::Impl::DetachAll() {
+    // Everything goes at once: nothing is woken, and the pairs are walked once.
+    leavingObjects.clear();
     for (auto& b : bodies) {
-        RemoveBodyFromWorld(*b);
+        if (b->inWorld && b->rest == BodyRest::Parked)
+            parked.removeCollisionObject(b->body.get());
+        else if (b->inWorld)
+            leavingObjects.push_back(b->body.get());
+        b->inWorld = false;
         if (Rigidbody* rb = b->ref.Get()) rb->slot_ = nullptr, rb->physics_ = nullptr;
     }
     for (auto& c : colliders) {
-        RemoveColliderFromWorld(*c);
+        if (c->inWorld) leavingObjects.push_back(c->object.get());
+        c->inWorld = false;
         if (Collider* col = c->ref.Get()) col->slot_ = nullptr, col->physics_ = nullptr;
     }
-    dynamics.getPairCache()->setOverlapFilterCallback(nullptr);
+    dynamics.RemoveObjects(leavingObjects);
+    leavingObjects.clear();
+    boundsPending.clear();
+    awake.clear();
+    sleeping.clear();
+    riders.clear();
+    touching.clear();
+    parkedPairs.clear();
+    events.clear();
+    entered.clear();
+    movedBodies.clear();
+    movedColliders.clear();
+    slotsOf.clear();
+    parkedCount = 0;
+    colliders.clear();
+    bodies.clear();
+    forces.clear();
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -131,6 +159,11 @@ void PhysicsWorld::Impl::WakeBodiesAround(const btCollisionObject& object) {
     WakeCallback wake;
     wake.self = &object;
     broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, wake);
+    if (parkedCount == 0) return;
+    // Collected first: waking one takes it out of the tree being searched.
+    std::vector<BodySlot*> found;
+    FindParked(proxy->m_aabbMin, proxy->m_aabbMax, &object, found);
+    for (BodySlot* b : found) Wake(*b);
 }
 
 void PhysicsWorld::Impl::MarkBoundsPending(btCollisionObject& object) {
@@ -187,7 +220,16 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodySlot& b) {
         rb->velocity_ = FromBt(b.body->getLinearVelocity());
         rb->angularVelocity_ = FromBt(b.body->getAngularVelocity());
     }
-    dynamics.removeRigidBody(b.body.get());
+    if (b.rest == BodyRest::Parked) {
+        parked.removeCollisionObject(b.body.get());
+        --parkedCount;
+        pairsToReturn = true;
+    } else {
+        Unlist(b);
+        dynamics.removeRigidBody(b.body.get());
+    }
+    b.rest = BodyRest::Awake;
+    b.preStepVelocity = Vector3(0.0f);
     b.inWorld = false;
 }
 
@@ -200,7 +242,9 @@ void PhysicsWorld::Impl::RemoveColliderFromWorld(ColliderSlot& c) {
 }
 
 void PhysicsWorld::Impl::ForgetPairsOf(std::uint64_t id) {
-    std::erase_if(touching, [id](const TouchingPair& t) { return t.key.a == id || t.key.b == id; });
+    auto of = [id](const TouchingPair& t) { return t.key.a == id || t.key.b == id; };
+    std::erase_if(touching, of);
+    std::erase_if(parkedPairs, of);
 }
 
 void PhysicsWorld::Impl::Track(BodySlot& b) {
@@ -383,6 +427,7 @@ void PhysicsWorld::Impl::BuildBody(BodySlot& b) {
     body.setUserPointer(&b);
     dynamics.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
+    ListAwake(b);
     b.synced = pose;
     b.stamp = rb.GetTransform().ChainStamp();
     b.dirty = false;
@@ -449,6 +494,7 @@ void PhysicsWorld::Impl::Flush() {
     }
     for (auto& b : bodies)
         if (b->dirty) BuildBody(*b);
+    ListRiders();
     structureDirty = false;
 }
 
@@ -470,7 +516,7 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
     for (auto& b : impl_->bodies)
         if (b->inWorld && b->rigidbody->UseGravity() && !b->rigidbody->IsKinematic()) {
             b->body->setGravity(ToBt(gravity));
-            b->body->activate(true);
+            impl_->Wake(*b);
         }
 }
 
@@ -478,7 +524,10 @@ void PhysicsWorld::SetSleepingAllowed(bool allowed) {
     if (allowed == impl_->sleepingAllowed) return;
     impl_->sleepingAllowed = allowed;
     for (auto& b : impl_->bodies)
-        if (b->inWorld) impl_->ApplySleepState(*b);
+        if (b->inWorld) {
+            if (!allowed) impl_->Wake(*b);
+            impl_->ApplySleepState(*b);
+        }
 }
 
 bool PhysicsWorld::SleepingAllowed() const {
@@ -493,27 +542,38 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::FixedStep(World& world, float step) {
     SyncTransforms();
-    for (auto& b : impl_->bodies)
-        b->preStepVelocity = b->inWorld ? FromBt(b->body->getLinearVelocity()) : Vector3(0.0f);
     for (auto& f : impl_->forces) {
         ConstantForce* cf = f.ref.Get();
         if (!cf || !cf->IsActiveAndEnabled()) continue;
         Rigidbody* rb = cf->GetComponent<Rigidbody>();
         if (!rb || !rb->slot_ || !rb->slot_->inWorld || rb->IsKinematic()) continue;
         if (cf->force == Vector3(0.0f)) continue;
-        rb->slot_->body->activate(true);
+        impl_->Wake(*rb->slot_);
         rb->slot_->body->applyCentralForce(ToBt(cf->force));
     }
+    impl_->UnparkNearAwake(step);
+    // Sleeping and parked bodies stand still.
+    for (BodySlot* b : impl_->awake) b->preStepVelocity = FromBt(b->body->getLinearVelocity());
     impl_->RefreshPendingBounds();
     impl_->KeepRestingTreeBalanced();
     impl_->dynamics.stepSimulation(step, 0, step);
+    impl_->SortOutRest();
     impl_->WriteBack();
     impl_->CollectEnters();
     impl_->DeliverEnters(world);
+    impl_->ParkQuietSleepers();
 }
 
 void PhysicsWorld::SceneUnloaded(World& /*world*/) {
     impl_->Flush();
+}
+
+void PhysicsWorld::WorldClosing(World& /*world*/) {
+    impl_->DetachAll();
+}
+
+void PhysicsWorld::WakeBody(Rigidbody& rb) {
+    if (rb.slot_) impl_->Wake(*rb.slot_);
 }
 
 // --- registration by the components ------------------------------------------------------------
@@ -571,7 +631,7 @@ void PhysicsWorld::BodyConstraintsChanged(Rigidbody& rb) {
     body.setAngularFactor(AngularFactor(rb.Constraints()));
     body.setLinearVelocity(ToBt(rb.velocity_));
     body.setAngularVelocity(ToBt(rb.angularVelocity_));
-    body.activate(true);
+    impl_->Wake(*slot);
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {

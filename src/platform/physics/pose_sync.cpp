@@ -68,7 +68,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
         // the move; a dynamic body is teleported and keeps its velocity.
         if (!b->rigidbody->IsKinematic()) {
             b->body->setInterpolationWorldTransform(placed);
-            b->body->activate(true);
+            Wake(*b);
         }
         MarkBoundsPending(*b->body);
     }
@@ -98,9 +98,9 @@ void PhysicsWorld::Impl::SyncTransforms() {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (auto& b : bodies) {
-        // A sleeping body has not moved.
-        if (!b->inWorld || b->rigidbody->IsKinematic() || !b->body->isActive()) continue;
+    // Sleeping and parked bodies have not moved.
+    for (BodySlot* b : awake) {
+        if (b->rigidbody->IsKinematic()) continue;
         btTransform objectPose = b->body->getWorldTransform() * b->comOffset.inverse();
         Transform& t = b->rigidbody->GetTransform();
         t.SetPositionAndRotation(FromBt(objectPose.getOrigin()),

@@ -86,6 +86,12 @@ std::vector<RaycastHit> Cast(PhysicsWorld::Impl& impl, const Vector3& origin,
         // Unbounded: far enough to leave everything the world holds.
         btVector3 lo, hi;
         impl.broadphase.getBroadphaseAabb(lo, hi);
+        if (impl.parkedCount > 0) {
+            btVector3 plo, phi;
+            impl.parkedBroadphase.getBroadphaseAabb(plo, phi);
+            lo.setMin(plo);
+            hi.setMax(phi);
+        }
         for (const btCollisionObject* o : impl.boundsPending) {
             btVector3 olo, ohi;
             o->getCollisionShape()->getAabb(o->getWorldTransform(), olo, ohi);
@@ -100,6 +106,7 @@ std::vector<RaycastHit> Cast(PhysicsWorld::Impl& impl, const Vector3& origin,
     btVector3 to = ToBt(origin + dir * maxDistance);
     LayerRayCallback callback(impl, mask, triggers, all);
     impl.dynamics.rayTest(from, to, callback);
+    if (impl.parkedCount > 0) impl.parked.rayTest(from, to, callback);
     // Objects moved since the last step are tested where they are now, without touching the
     // broadphase (the next step refreshes their bounds once).
     const btTransform fromT(btQuaternion::getIdentity(), from),

@@ -47,7 +47,7 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
     velocity_ = MaskLinear(velocity, constraints_);
     if (slot_ && slot_->inWorld && !isKinematic_) {
         slot_->body->setLinearVelocity(ToBt(velocity_));
-        slot_->body->activate(true);
+        physics_->WakeBody(*this);
     }
 }
 
@@ -60,7 +60,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& radiansPerSecond) {
     angularVelocity_ = MaskAngular(radiansPerSecond, constraints_);
     if (slot_ && slot_->inWorld && !isKinematic_) {
         slot_->body->setAngularVelocity(ToBt(angularVelocity_));
-        slot_->body->activate(true);
+        physics_->WakeBody(*this);
     }
 }
 
@@ -118,7 +118,7 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    if (slot_ && slot_->inWorld) slot_->body->activate(true);
+    if (physics_) physics_->WakeBody(*this);
 }
 
 void ConstantForce::OnEnable() {

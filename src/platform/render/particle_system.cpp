@@ -18,11 +18,14 @@ void ParticleSystem::Awake() {
     // From the creation order, not the address, so a replay draws the same particles.
     seed_ = 0x9E3779B9u ^ static_cast<std::uint32_t>(CreationOrder() * 0x85EBCA6Bu);
     if (seed_ == 0) seed_ = 1;
+    // Idle until played: nothing to emit or move.
+    SetUpdateWanted(false);
     if (playOnAwake) Play(false);
 }
 
 void ParticleSystem::Play(bool withChildren) {
     playing_ = true;
+    SetUpdateWanted(true);
     ++playCount_;
     elapsed_ = 0.0f;
     emitDebt_ = 0.0f;
@@ -50,6 +53,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
+    if (count > 0) SetUpdateWanted(true);
     Vector3 origin = GetTransform().Position();
     for (int i = 0; i < count; ++i) {
         float a = NextUnit(seed_) * 6.2831853f;
@@ -84,6 +88,7 @@ void ParticleSystem::Update() {
         p.position += p.velocity * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!playing_ && particles_.empty()) SetUpdateWanted(false);
 }
 
 }  // namespace sr

@@ -38,6 +38,10 @@ void Component::SetEnabled(bool enabled) {
     GetWorld().SetComponentEnabled(*this, enabled);
 }
 
+void Component::SetUpdateWanted(bool wanted) {
+    GetWorld().SetUpdateWanted(*this, wanted);
+}
+
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_->ActiveInHierarchy();
 }

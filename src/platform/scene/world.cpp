@@ -39,12 +39,14 @@ World::World() = default;
 
 World::~World() {
     // Tear down without handlers: routines and timed calls first, then the objects.
+    for (auto& system : systems_) system->WorldClosing(*this);
     routines_.clear();
     newRoutines_.clear();
     timedCalls_.clear();
     components_.clear();
     newComponents_.clear();
     updaters_.clear();
+    returningUpdaters_.clear();
     fixedUpdaters_.clear();
     lateUpdaters_.clear();
     for (auto& o : objects_) {
@@ -331,6 +333,7 @@ void World::SweepDestroyed() {
     std::erase_if(fixedUpdaters_, destroyed);
     std::erase_if(lateUpdaters_, destroyed);
     std::erase_if(newComponents_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(returningUpdaters_, destroyed);
     std::erase_if(movedTransforms_, [](Transform* t) { return t->owner_->pendingFree_; });
     std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& o) { return o->pendingFree_; });
 }
@@ -464,9 +467,53 @@ void World::MergeNewComponents() {
                            list.end(), before);
     };
     merge(components_, 0);
-    merge(updaters_, kHandlesUpdate);
     merge(fixedUpdaters_, kHandlesFixedUpdate);
     merge(lateUpdaters_, kHandlesLateUpdate);
+    // Those that left the per-frame pass before their first one join it when wanted again.
+    std::erase_if(batch, [this](Component* c) {
+        if (!(c->Type().frameHandlers & kHandlesUpdate)) return true;
+        if (c->updateIdle_) return true;
+        c->inUpdaters_ = true;
+        return false;
+    });
+    merge(updaters_, 0);
+}
+
+void World::SetUpdateWanted(Component& c, bool wanted) {
+    if (c.updateIdle_ == !wanted) return;
+    c.updateIdle_ = !wanted;
+    if (!wanted) {
+        idleUpdaters_ = idleUpdaters_ || c.inUpdaters_;
+        return;
+    }
+    // Still listed (it left and came back between two passes), or not merged yet.
+    if (c.inUpdaters_ || !c.inLists_) return;
+    if (c.Type().frameHandlers & kHandlesUpdate) returningUpdaters_.push_back(&c);
+}
+
+void World::MergeReturningUpdaters() {
+    if (idleUpdaters_) {
+        idleUpdaters_ = false;
+        std::erase_if(updaters_, [](Component* c) {
+            if (!c->updateIdle_) return false;
+            c->inUpdaters_ = false;
+            return true;
+        });
+    }
+    if (returningUpdaters_.empty()) return;
+    auto before = [](Component* a, Component* b) {
+        return ExecutionBefore(a, b, a->sequence_, b->sequence_);
+    };
+    const std::size_t mid = updaters_.size();
+    for (Component* c : returningUpdaters_)
+        if (!c->destroyed_ && !c->updateIdle_ && !c->inUpdaters_) {
+            c->inUpdaters_ = true;
+            updaters_.push_back(c);
+        }
+    returningUpdaters_.clear();
+    std::stable_sort(updaters_.begin() + static_cast<std::ptrdiff_t>(mid), updaters_.end(), before);
+    std::inplace_merge(updaters_.begin(), updaters_.begin() + static_cast<std::ptrdiff_t>(mid),
+                       updaters_.end(), before);
 }
 
 template <class Fn>
@@ -531,7 +578,11 @@ void World::Frame(float frameSeconds) {
         time_.fixedTime += time_.fixedDeltaTime;
         FixedStep();
     }
-    ForEachRunning(updaters_, [](Component& c) { c.Update(); });
+    MergeNewComponents();
+    MergeReturningUpdaters();
+    ForEachRunning(updaters_, [](Component& c) {
+        if (!c.updateIdle_) c.Update();
+    });
     ResumeRoutines(RoutineWait::NextFrame);
     RunTimedCalls();
     ForEachRunning(lateUpdaters_, [](Component& c) { c.LateUpdate(); });

@@ -123,6 +123,30 @@ TEST(PhysicsSleepTest, TriggerAppearingAroundASleepingBoxReportsItsEnter) {
     EXPECT_TRUE(heard.back().trigger);
 }
 
+TEST(PhysicsSleepTest, LongAsleepColumnIsStillHitByRaysAndSeenByAPassingTrigger) {
+    PhysicsScene scene("column.json");
+    ASSERT_GT(SettleAsleep(scene), 0u);
+    scene.Seconds(1.0f);  // nothing awake near: out of the stepped world by now
+
+    std::vector<std::string> hit;
+    for (const RaycastHit& h : scene.Physics().RaycastAll({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}))
+        hit.push_back(h.collider->Object().Name());
+    EXPECT_EQ(hit, (std::vector<std::string>{"Box4", "Box3", "Box2", "Box1", "Box0", "Ground"}));
+
+    // A trigger carried by a kinematic body sweeps through the middle box.
+    SceneObject& sweeper = scene.world.CreateObject("Sweeper");
+    sweeper.GetTransform().SetPosition({-4.0f, 2.5f, 0.0f});
+    sweeper.AddComponent<Rigidbody>()->SetKinematic(true);
+    sweeper.AddComponent<BoxCollider>()->SetIsTrigger(true);
+    sweeper.AddComponent<Mover>()->velocity = {5.0f, 0.0f, 0.0f};
+    scene.Seconds(2.0f);
+    auto& heard = scene.Component<ContactRecorder>("Box2");
+    EXPECT_EQ(heard.Count("Sweeper"), 1u);
+    EXPECT_EQ(heard.Count("Box1"), 1u);
+    EXPECT_EQ(heard.Count("Box3"), 1u);
+    EXPECT_NEAR(scene.Get("Box2").GetTransform().Position().y, 2.5f, 0.05f);
+}
+
 TEST(PhysicsSleepTest, WithSleepingOffEveryBodyStaysAwakeUntilItIsAllowedAgain) {
     PhysicsScene scene("column.json");
     scene.Physics().SetSleepingAllowed(false);

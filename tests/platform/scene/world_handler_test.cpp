@@ -260,5 +260,61 @@ TEST_F(WorldHandlerTest, StopAllRoutinesDuringARoutinesFirstStepStopsIt) {
     EXPECT_EQ(steps, 1);
 }
 
+// --- components leaving the per-frame pass and coming back
+
+class Ticker : public Component {
+  public:
+    std::string label;
+    std::function<void(Ticker&)> onUpdate;
+    void Update() override {
+        Journal().push_back(label);
+        if (onUpdate) onUpdate(*this);
+    }
+};
+
+TEST_F(WorldHandlerTest, UpdateLeftAndWantedAgainKeepsTheExecutionOrder) {
+    TypeRegistry::Get().Register<Ticker>("Ticker");
+    std::vector<Ticker*> t;
+    for (const char* label : {"a", "b", "c"}) {
+        t.push_back(world.CreateObject(label).AddComponent<Ticker>());
+        t.back()->label = label;
+    }
+    auto frame = [this] {
+        Journal().clear();
+        world.Frame(0.02f);
+        return Journal();
+    };
+    using Labels = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Labels{"a", "b", "c"}));
+    t[1]->SetUpdateWanted(false);
+    EXPECT_EQ(frame(), (Labels{"a", "c"}));
+    EXPECT_EQ(frame(), (Labels{"a", "c"}));
+    t[1]->SetUpdateWanted(true);
+    EXPECT_EQ(frame(), (Labels{"a", "b", "c"}));
+    // Out and back between two passes, and out from its own handler.
+    t[2]->SetUpdateWanted(false);
+    t[2]->SetUpdateWanted(true);
+    t[0]->onUpdate = [](Ticker& self) { self.SetUpdateWanted(false); };
+    EXPECT_EQ(frame(), (Labels{"a", "b", "c"}));
+    EXPECT_EQ(frame(), (Labels{"b", "c"}));
+    // Called back by another handler during the pass: from the next pass on.
+    t[2]->onUpdate = [&t](Ticker&) { t[0]->SetUpdateWanted(true); };
+    EXPECT_EQ(frame(), (Labels{"b", "c"}));
+    t[0]->onUpdate = {};
+    t[2]->onUpdate = {};
+    EXPECT_EQ(frame(), (Labels{"a", "b", "c"}));
+    // A new component that leaves before its first pass; a destroyed one waiting to come back.
+    Ticker* late = world.CreateObject("d").AddComponent<Ticker>();
+    late->label = "d";
+    late->SetUpdateWanted(false);
+    EXPECT_EQ(frame(), (Labels{"a", "b", "c"}));
+    late->SetUpdateWanted(true);
+    t[1]->SetUpdateWanted(false);
+    EXPECT_EQ(frame(), (Labels{"a", "c", "d"}));
+    t[1]->SetUpdateWanted(true);
+    world.Destroy(t[1]->Object());
+    EXPECT_EQ(frame(), (Labels{"a", "c", "d"}));
+}
+
 }  // namespace
 }  // namespace sr::test
