@@ -470,7 +470,7 @@ void World::MergeNewComponents() {
     merge(fixedUpdaters_, kHandlesFixedUpdate);
     merge(lateUpdaters_, kHandlesLateUpdate);
     // Those that left the per-frame pass before their first one join it when wanted again.
-    std::erase_if(batch, [this](Component* c) {
+    std::erase_if(batch, [](Component* c) {
         if (!(c->Type().frameHandlers & kHandlesUpdate)) return true;
         if (c->updateIdle_) return true;
         c->inUpdaters_ = true;
