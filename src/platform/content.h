@@ -69,7 +69,10 @@ class ReadContext {
     [[nodiscard]] std::string Path() const;
     void Push(std::string segment) { path_.push_back(std::move(segment)); }
     [[nodiscard]] const std::vector<std::string>& Segments() const { return path_; }
-    void SetSegments(std::vector<std::string> segments) { path_ = std::move(segments); }
+    // Copied into the strings already held, so setting a path again and again allocates little.
+    void SetSegments(const std::vector<std::string>& segments) {
+        path_.assign(segments.begin(), segments.end());
+    }
     void Push(std::size_t index) { path_.push_back(std::to_string(index)); }
     void Pop() { path_.pop_back(); }
     [[nodiscard]] const std::string& File() const { return file_; }
@@ -548,7 +551,7 @@ bool Template::RootFieldValue(const TypeInfo& type, std::string_view field, V& o
     const Json* value = RootField(type, field, path);
     if (!value) return false;
     ReadContext ctx(AssetPath(), nullptr);
-    ctx.SetSegments(std::move(path));
+    ctx.SetSegments(path);
     ReadValue(*value, out, ctx);
     return true;
 }

@@ -21,12 +21,35 @@ class PlainReader {
         SkipSpace();
         if (!Value(out, 0)) return false;
         SkipSpace();
-        return at_ == end_;
+        return at_ == end_ && !badComment_;
     }
 
   private:
+    // Whitespace and comments, which content files use: "// to the end of the line" and
+    // "/* to the closing */". A broken one stops the reading where it is.
     void SkipSpace() {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        for (;;) {
+            while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+                ++at_;
+            if (at_ == end_ || *at_ != '/') return;
+            if (end_ - at_ < 2 || (at_[1] != '/' && at_[1] != '*')) {
+                badComment_ = true;
+                return;
+            }
+            if (at_[1] == '/') {
+                at_ += 2;
+                while (at_ != end_ && *at_ != '\n' && *at_ != '\r') ++at_;
+                continue;
+            }
+            const std::string_view rest(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2));
+            const std::size_t close = rest.find("*/");
+            if (close == std::string_view::npos) {
+                badComment_ = true;
+                at_ = end_;
+                return;
+            }
+            at_ += 2 + close + 2;
+        }
     }
     bool Take(char c) {
         if (at_ == end_ || *at_ != c) return false;
@@ -211,6 +234,7 @@ class PlainReader {
 
     const char* at_;
     const char* end_;
+    bool badComment_ = false;
 };
 
 }  // namespace

@@ -56,11 +56,9 @@ TEST(PlainJsonTest, ReadsPlainContentAsTheLibraryDoes) {
 
 TEST(PlainJsonTest, LeavesEveryOtherTextToTheLibrary) {
     const std::vector<std::string> texts{
-        // Valid, but beyond plain: escapes, other bytes, comments, long integers, BOM.
+        // Valid, but beyond plain: escapes, other bytes, long integers, BOM.
         R"(["\u00e9"])",
         "[\"caf\xc3\xa9\"]",
-        "[1, // one\n 2]",
-        "[1 /* one */]",
         "[1234567890123456789]",
         "[-99999999999999999999]",
         "\xef\xbb\xbf[1]",
@@ -86,6 +84,10 @@ TEST(PlainJsonTest, LeavesEveryOtherTextToTheLibrary) {
         "[1e400]",
         "[-1e400]",
         "{1: 2}",
+        "[1] /* open",
+        "[1] /*/",
+        "[1 / 2]",
+        "/ [1]",
         std::string(ContentLimits::kMaxJsonDepth + 1, '[') +
             std::string(ContentLimits::kMaxJsonDepth + 1, ']'),
     };
