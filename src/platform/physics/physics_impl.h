@@ -6,6 +6,7 @@
 // id), which is also the order Bullet sees them in, so runs are reproducible.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -110,19 +111,46 @@ struct PairCache : btHashedOverlappingPairCache {
                                                btDispatcher* dispatcher) override;
 };
 
-// The stepped world, with a removal of many objects at once that walks the pairs and the
-// object lists once for all of them (one by one, each removal walks them all).
+// Bullet's islands, built from the moving bodies alone: Bullet walks every collision object of
+// the world twice per step to find them, static ones included. Same islands, same order.
+class IslandManager : public btSimulationIslandManager {
+  public:
+    IslandManager(const btAlignedObjectArray<btRigidBody*>& moving,
+                  const std::vector<btCollisionObject*>& kinematic)
+        : moving_(moving), kinematic_(kinematic) {}
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* world) override;
+
+  private:
+    const btAlignedObjectArray<btRigidBody*>& moving_;
+    const std::vector<btCollisionObject*>& kinematic_;
+    std::vector<btRigidBody*> dynamic_;  // in the world's object order
+};
+
+// The stepped world. Its per-step passes over objects visit the moving ones only (the world's
+// statics sleep and have their bounds refreshed by hand when moved), and many objects leave at
+// once in one walk over the pairs and the object lists (one by one, each removal walks them).
 class DynamicsWorld : public btDiscreteDynamicsWorld {
   public:
     DynamicsWorld(btDispatcher* dispatcher, PairCache& pairs, btBroadphaseInterface* broadphase,
-                  btConstraintSolver* solver, btCollisionConfiguration* configuration)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), pairs_(pairs) {}
+                  btConstraintSolver* solver, btCollisionConfiguration* configuration);
+    ~DynamicsWorld() override;
     // The others keep their order.
     void RemoveObjects(const std::vector<btCollisionObject*>& objects);
+    // What moves without being among Bullet's moving bodies: kinematic bodies (Bullet files them
+    // with the static ones) and colliders riding on a body. Kept by the owner of the world.
+    std::vector<btCollisionObject*> kinematic;
+
+    void updateAabbs() override;
+
+  protected:
+    void saveKinematicState(btScalar timeStep) override;
 
   private:
     PairCache& pairs_;
+    IslandManager islands_{m_nonStaticRigidBodies, kinematic};
     std::vector<const btCollisionObject*> lookup_;  // reused
+    std::vector<btCollisionObject*> active_;        // reused
 };
 
 // Broadphase filter: which pairs are worth a narrowphase test.

@@ -82,6 +82,7 @@ void PhysicsWorld::Impl::DetachAll() {
     awake.clear();
     sleeping.clear();
     riders.clear();
+    dynamics.kinematic.clear();
     touching.clear();
     parkedPairs.clear();
     events.clear();

@@ -60,63 +60,6 @@ struct AwakeInBox : btBroadphaseAabbCallback {
 
 }  // namespace
 
-// --- the stepped world's bulk removal ----------------------------------------------------------
-
-void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    if (!pairsGone) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
-}
-
-void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
-                                                      btDispatcher* dispatcher) {
-    if (!pairsGone)
-        btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
-}
-
-void DynamicsWorld::RemoveObjects(const std::vector<btCollisionObject*>& objects) {
-    if (objects.empty()) return;
-    // Sorted by address for the lookups only: what stays keeps its order.
-    lookup_.assign(objects.begin(), objects.end());
-    std::sort(lookup_.begin(), lookup_.end());
-    auto leaving = [this](const void* o) {
-        return std::binary_search(lookup_.begin(), lookup_.end(),
-                                  static_cast<const btCollisionObject*>(o));
-    };
-    struct DropPairs : btOverlapCallback {
-        decltype(leaving)& test;
-        explicit DropPairs(decltype(leaving)& t) : test(t) {}
-        bool processOverlap(btBroadphasePair& pair) override {
-            return test(pair.m_pProxy0->m_clientObject) || test(pair.m_pProxy1->m_clientObject);
-        }
-    } drop(leaving);
-    pairs_.processAllOverlappingPairs(&drop, m_dispatcher1);
-
-    int kept = 0;
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        if (!leaving(m_nonStaticRigidBodies[i]))
-            m_nonStaticRigidBodies[kept++] = m_nonStaticRigidBodies[i];
-    m_nonStaticRigidBodies.resize(kept);
-
-    pairs_.pairsGone = true;
-    for (btCollisionObject* o : objects)
-        if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
-            getBroadphase()->destroyProxy(proxy, m_dispatcher1);
-            o->setBroadphaseHandle(nullptr);
-        }
-    pairs_.pairsGone = false;
-
-    kept = 0;
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* o = m_collisionObjects[i];
-        if (leaving(o)) {
-            o->setWorldArrayIndex(-1);
-            continue;
-        }
-        o->setWorldArrayIndex(kept);
-        m_collisionObjects[kept++] = o;
-    }
-    m_collisionObjects.resize(kept);
-}
-
 // --- lists -------------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::ListAwake(BodySlot& b) {
@@ -131,8 +74,14 @@ void PhysicsWorld::Impl::Unlist(BodySlot& b) {
 
 void PhysicsWorld::Impl::ListRiders() {
     riders.clear();
+    dynamics.kinematic.clear();
+    for (auto& b : bodies)
+        if (b->inWorld && b->body->isStaticObject()) dynamics.kinematic.push_back(b->body.get());
     for (auto& c : colliders)
-        if (c->body && c->object && c->inWorld) riders.push_back(c.get());
+        if (c->body && c->object && c->inWorld) {
+            riders.push_back(c.get());
+            dynamics.kinematic.push_back(c->object.get());
+        }
 }
 
 // --- waking ------------------------------------------------------------------------------------
