@@ -290,9 +290,10 @@ class Component {
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable yet
     bool destroyed_ = false;
     bool inLists_ = false;
-    bool updateIdle_ = false;         // left the per-frame pass (SetUpdateWanted)
-    bool inUpdaters_ = false;         // in World::updaters_
-    std::uint64_t sequence_ = 0;      // creation order, ties execution order
+    bool updateIdle_ = false;     // left the per-frame pass (SetUpdateWanted)
+    bool inUpdaters_ = false;     // in World::updaters_
+    bool startWaits_ = false;     // woken but not enabled when starts ran: queued again on enable
+    std::uint64_t sequence_ = 0;  // creation order, ties execution order
     std::uint64_t routineEpoch_ = 0;  // bumped to stop every running routine
 };
 

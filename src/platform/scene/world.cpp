@@ -160,6 +160,10 @@ void World::WakeComponent(Component& c) {
 
 void World::EnableComponent(Component& c) {
     c.enabledCalled_ = true;
+    if (c.startWaits_) {
+        c.startWaits_ = false;
+        pendingStarts_.push_back(c.SelfRef());
+    }
     c.OnEnable();
 }
 
@@ -543,7 +547,9 @@ void World::RunStarts() {
         Component* c = r.Get();
         if (!c || c->destroyed_ || c->started_) continue;
         if (!c->IsActiveAndEnabled()) {
-            pendingStarts_.push_back(r);  // starts when first enabled
+            // Starts when first enabled; until then it waits outside the queue, so a hidden
+            // panel's components are not sorted again every frame.
+            c->startWaits_ = true;
             continue;
         }
         c->started_ = true;

@@ -57,6 +57,42 @@ TEST_F(WorldTest, SceneLoadRunsEveryCreationHandlerBeforeAnyStartInExecutionOrde
     EXPECT_GE(IndexOf("Sleeper.Start"), 0);
 }
 
+// A component woken but off when starts run starts in the first frame after it is on again,
+// once, before its first update; switched off again before that frame, it waits on.
+TEST_F(WorldTest, AWokenComponentThatWasOffStartsOnceWhenItIsOnAgain) {
+    struct Case {
+        const char* how;
+        void (*off)(Probe&);
+        void (*on)(Probe&);
+    };
+    const Case cases[] = {
+        {"component disabled", [](Probe& p) { p.SetEnabled(false); },
+         [](Probe& p) { p.SetEnabled(true); }},
+        {"object deactivated", [](Probe& p) { p.Object().SetActive(false); },
+         [](Probe& p) { p.Object().SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Journal().clear();
+        SceneObject& o = world.CreateObject(c.how);
+        auto* probe = o.AddComponent<Probe>();
+        probe->label = "P";
+        c.off(*probe);
+        for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);
+        c.on(*probe);
+        c.off(*probe);
+        world.Frame(1.0f / 60.0f);
+        EXPECT_EQ(IndexOf("P.Start"), -1) << "off again before the frame";
+        c.on(*probe);
+        EXPECT_EQ(IndexOf("P.Start"), -1) << "start waits for the next frame";
+        world.Frame(1.0f / 60.0f);
+        world.Frame(1.0f / 60.0f);
+        EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "P.Start"), 1);
+        EXPECT_LT(IndexOf("P.Start"), IndexOf("P.Update"));
+        EXPECT_EQ(probe->updates, 2);
+    }
+}
+
 struct StepCase {
     float frameSeconds;
     int frames;
