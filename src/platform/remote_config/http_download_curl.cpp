@@ -1,7 +1,13 @@
 // The remote-configuration download with libcurl: the timeouts bound how long a fetch can take,
 // and the body is cut off as soon as it passes the size limit.
+//
+// libcurl is loaded when HTTP is first started, not with the program: with the TLS, Kerberos,
+// LDAP and SSH libraries it brings, loading it takes longer than the rest of a headless run's
+// process start, and most runs never fetch. Only curl.h is needed to build.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -9,6 +15,55 @@
 
 namespace sr::remote {
 namespace {
+
+// The entry points used, from the library loaded at run time.
+struct CurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+};
+
+// The process's libcurl: loaded and started once, by StartHttp on the main thread, before any
+// download is posted to a worker; `api` does not change after.
+struct Curl {
+    std::once_flag once;
+    std::string error;
+    std::atomic<bool> ready{false};
+    CurlApi api;
+};
+
+Curl& TheCurl() {
+    static Curl curl;
+    return curl;
+}
+
+template <class F>
+bool Find(void* library, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    return out != nullptr;
+}
+
+// Loads libcurl (left loaded until the process ends); empty on success, else why not.
+std::string LoadCurl(CurlApi& api) {
+    void* library = nullptr;
+    for (const char* name : {"libcurl.so.4", "libcurl.so"})
+        if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    if (!library) {
+        const char* why = dlerror();
+        return std::string("libcurl could not be loaded: ") + (why ? why : "not found");
+    }
+    if (!Find(library, "curl_global_init", api.globalInit) ||
+        !Find(library, "curl_easy_init", api.easyInit) ||
+        !Find(library, "curl_easy_cleanup", api.easyCleanup) ||
+        !Find(library, "curl_easy_setopt", api.easySetopt) ||
+        !Find(library, "curl_easy_perform", api.easyPerform) ||
+        !Find(library, "curl_easy_strerror", api.easyStrerror))
+        return "the loaded libcurl lacks an entry point this game uses";
+    return {};
+}
 
 struct Body {
     std::string text;
@@ -31,37 +86,46 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }  // namespace
 
 std::string StartHttp() {
-    static std::once_flag once;
-    static CURLcode init = CURLE_OK;
-    std::call_once(once, [] { init = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return init == CURLE_OK ? std::string() : std::string(curl_easy_strerror(init));
+    Curl& curl = TheCurl();
+    std::call_once(curl.once, [&curl] {
+        curl.error = LoadCurl(curl.api);
+        if (curl.error.empty())
+            if (CURLcode init = curl.api.globalInit(CURL_GLOBAL_DEFAULT); init != CURLE_OK)
+                curl.error = curl.api.easyStrerror(init);
+        curl.ready = curl.error.empty();
+    });
+    return curl.error;
 }
 
 std::string Download(const RemoteConfigSettings& s, std::string& out) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) return "libcurl could not start a transfer";
+    // Never started here: libcurl's global set-up is not safe beside other threads.
+    Curl& curl = TheCurl();
+    if (!curl.ready) return "HTTP is not started";
+    const CurlApi& api = curl.api;
+    std::unique_ptr<CURL, decltype(api.easyCleanup)> transfer(api.easyInit(), api.easyCleanup);
+    if (!transfer) return "libcurl could not start a transfer";
     Body body;
     body.limit = static_cast<std::size_t>(s.maxBytes);
-    CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, s.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeoutMs));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBytes));
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "stackrun-remote-config/1");
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    CURLcode rc = curl_easy_perform(h);
+    CURL* h = transfer.get();
+    api.easySetopt(h, CURLOPT_URL, s.url.c_str());
+    api.easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easySetopt(h, CURLOPT_MAXREDIRS, 3L);
+    api.easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeoutMs));
+    api.easySetopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeoutMs));
+    api.easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easySetopt(h, CURLOPT_FAILONERROR, 1L);
+    api.easySetopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBytes));
+    api.easySetopt(h, CURLOPT_USERAGENT, "stackrun-remote-config/1");
+    api.easySetopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
+    api.easySetopt(h, CURLOPT_WRITEDATA, &body);
+    CURLcode rc = api.easyPerform(h);
     if (body.tooBig || rc == CURLE_FILESIZE_EXCEEDED)
         return "the document is larger than " + std::to_string(s.maxBytes) + " bytes";
-    if (rc != CURLE_OK) return curl_easy_strerror(rc);
+    if (rc != CURLE_OK) return api.easyStrerror(rc);
     out = std::move(body.text);
     return {};
 }

@@ -60,17 +60,14 @@ std::string ForLog(const std::string& url) {
 
 class HttpRemoteConfig : public RemoteConfigService {
   public:
-    // The HTTP library and its TLS library are started here, on the thread that makes the
-    // service (the main thread), never on the worker: started there, they could still be
-    // starting when the program's exit handlers tear them down.
     explicit HttpRemoteConfig(const RemoteConfigSettings& settings)
-        : startError_(StartHttp()), state_(std::make_shared<State>()) {
+        : state_(std::make_shared<State>()) {
         state_->settings = settings;
     }
 
     std::shared_ptr<Task> CheckAndFixDependenciesAsync() override {
         auto task = std::make_shared<Task>();
-        worker_.Post(0.0f, [task, error = startError_] {
+        worker_.Post(0.0f, [task, error = StartError()] {
             if (error.empty())
                 task->Finish({TaskStatus::Completed, std::nullopt});
             else
@@ -90,6 +87,7 @@ class HttpRemoteConfig : public RemoteConfigService {
     }
 
     std::shared_ptr<Task> FetchAsync(double cacheExpirationSeconds) override {
+        (void)StartError();
         auto task = std::make_shared<Task>();
         worker_.Post(0.0f, [state = state_, task, cacheExpirationSeconds] {
             state->Fetch(*task, cacheExpirationSeconds);
@@ -162,6 +160,19 @@ class HttpRemoteConfig : public RemoteConfigService {
         }
     };
 
+    // The HTTP library and its TLS library start with the first request, on the thread that
+    // makes requests (the main thread), never on the worker: started there, they could still
+    // be starting when the program's exit handlers tear them down. A run that never asks
+    // never loads them.
+    const std::string& StartError() {
+        if (!started_) {
+            startError_ = StartHttp();
+            started_ = true;
+        }
+        return startError_;
+    }
+
+    bool started_ = false;
     std::string startError_;
     std::shared_ptr<State> state_;
     WorkerThread worker_;  // last: joined before the state goes
