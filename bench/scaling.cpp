@@ -1,9 +1,11 @@
 // scaling: the cost of one fixed step of the generated run as the world grows where the player
 // is not. Tracks of 15, 60 and 240 pieces (goal: 240 within 1.25x of 15); 0, 500 and 2000 loose
 // boxes resting beside a 60-piece track (goal: 2000 within 1.5x of 0); stacks of 5 to 200 boxes
-// (goal: linear in the height, and every box still in the column at the end). Each measures 500
+// (goal: linear in the height, and every box still in the column at the end). Each measures 400
 // steps after 100 untimed ones; with loose boxes, after 150: they rest from the start and fall
 // asleep once they have rested for Bullet's two seconds, so the timed steps see them resting.
+// 500 steps at 10 units/s stay on the shortest track (15 pieces of 7 units), so every case
+// measures running on the track, never a fall past its end.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -14,7 +16,7 @@ namespace {
 
 constexpr int kWarmSteps = 100;
 constexpr int kWarmStepsLoose = 150;
-constexpr int kTimedSteps = 500;
+constexpr int kTimedSteps = 400;
 
 void Measure(benchmark::State& state, int pieces, int loose, int stack) {
     bool column = true;
