@@ -25,6 +25,10 @@ bool ById(const BodySlot* x, const BodySlot* y) {
     return x->id < y->id;
 }
 
+bool ByKey(const TouchingPair& x, const TouchingPair& y) {
+    return x.key < y.key;
+}
+
 void InsertById(std::vector<BodySlot*>& list, BodySlot* b) {
     auto at = std::lower_bound(list.begin(), list.end(), b, ById);
     if (at == list.end() || *at != b) list.insert(at, b);
@@ -134,11 +138,9 @@ void PhysicsWorld::Impl::ReturnParkedPairs() {
         return true;
     });
     if (touching.size() == before) return;
-    std::sort(touching.begin() + static_cast<std::ptrdiff_t>(before), touching.end(),
-              [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
-    std::inplace_merge(touching.begin(), touching.begin() + static_cast<std::ptrdiff_t>(before),
-                       touching.end(),
-                       [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
+    const auto returned = touching.begin() + static_cast<std::ptrdiff_t>(before);
+    std::sort(returned, touching.end(), ByKey);
+    std::inplace_merge(touching.begin(), returned, touching.end(), ByKey);
 }
 
 void PhysicsWorld::Impl::Wake(BodySlot& b) {
