@@ -9,6 +9,7 @@
 #include "platform/notifications.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/remote_config.h"
 #include "platform/render.h"
 #include "ui/setting.h"
@@ -119,6 +120,10 @@ bool SetupGame(World& world, const GameOptions& options, std::string* error) {
     // Every game set up starts as a fresh process does: the vibration switch reads as off until
     // a scene's settings component reads it from the store.
     Setting::IsVibrating = false;
+    // A player's game draws from an unpredictable seed until a level seeds the generator; a
+    // headless run starts from a fixed one, so its panels, prizes and first generated seed
+    // repeat from one process to the next.
+    if (!options.interactive) Random::InitState(kHeadlessRandomSeed);
     AssetDatabase::Get().SetContentRoot(ResolveContentRoot(options));
     if (options.openPrefs)
         Prefs::Open(options.dataDir ? *options.dataDir : Prefs::DefaultDataDir());

@@ -24,6 +24,9 @@ struct GameOptions {
     bool interactive = false;
 };
 
+// The shared generator's seed in a headless game until a level seeds it.
+inline constexpr int kHeadlessRandomSeed = 0;
+
 // The headless tools' shared flags: `--content DIR`, `--data-dir DIR` and `--remote-config URL`
 // into `options`.
 void AddGameOptions(CommandLine& commandLine, GameOptions& options);

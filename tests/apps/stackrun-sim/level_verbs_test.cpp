@@ -80,6 +80,12 @@ TEST(LevelVerbs, PlayFromTheBootSceneGoesOnThroughTheLevels) {
     EXPECT_EQ(lines[1]["scene"], 4);
     EXPECT_TRUE(lines[1]["seed"].is_number_integer());
     EXPECT_GE(lines[1]["wallet"].get<int>(), lines[0]["wallet"].get<int>());
+
+    // Another process plays it all the same: the win panel's gem burst and the generated
+    // level's first seed are drawn before any level seeds the generator.
+    ToolResult again = RunTool({"play", "--level", "3", "--levels", "2"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, r.out);
 }
 
 TEST(LevelVerbs, APrizeLevelMovesOnThroughItsPrizePanel) {
