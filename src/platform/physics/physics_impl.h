@@ -206,7 +206,17 @@ struct PhysicsWorld::Impl {
 
     World& world;
 
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's default pools (4096 manifolds and 4096 collision algorithms, a few MB) are
+    // touched page by page as they fill and made a good part of a short process's page faults;
+    // a scene here rarely has more than a few hundred contacts at once, and past the pool Bullet
+    // takes memory from the heap, so small pools cost nothing when a scene is busier.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     physics_detail::PairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
