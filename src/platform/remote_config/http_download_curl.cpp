@@ -5,12 +5,12 @@
 // LDAP and SSH libraries it brings, loading it takes longer than the rest of a headless run's
 // process start, and most runs never fetch. Only curl.h is needed to build.
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 
+#include "platform/dynamic_library.h"
 #include "platform/remote_config/http_download.h"
 
 namespace sr::remote {
@@ -40,27 +40,17 @@ Curl& TheCurl() {
     return curl;
 }
 
-template <class F>
-bool Find(void* library, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(library, name));
-    return out != nullptr;
-}
-
 // Loads libcurl (left loaded until the process ends); empty on success, else why not.
 std::string LoadCurl(CurlApi& api) {
-    void* library = nullptr;
-    for (const char* name : {"libcurl.so.4", "libcurl.so"})
-        if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    if (!library) {
-        const char* why = dlerror();
-        return std::string("libcurl could not be loaded: ") + (why ? why : "not found");
-    }
-    if (!Find(library, "curl_global_init", api.globalInit) ||
-        !Find(library, "curl_easy_init", api.easyInit) ||
-        !Find(library, "curl_easy_cleanup", api.easyCleanup) ||
-        !Find(library, "curl_easy_setopt", api.easySetopt) ||
-        !Find(library, "curl_easy_perform", api.easyPerform) ||
-        !Find(library, "curl_easy_strerror", api.easyStrerror))
+    std::string error;
+    void* library = OpenLibrary({"libcurl.so.4", "libcurl.so"}, "libcurl", error);
+    if (!library) return error;
+    if (!FindEntry(library, "curl_global_init", api.globalInit) ||
+        !FindEntry(library, "curl_easy_init", api.easyInit) ||
+        !FindEntry(library, "curl_easy_cleanup", api.easyCleanup) ||
+        !FindEntry(library, "curl_easy_setopt", api.easySetopt) ||
+        !FindEntry(library, "curl_easy_perform", api.easyPerform) ||
+        !FindEntry(library, "curl_easy_strerror", api.easyStrerror))
         return "the loaded libcurl lacks an entry point this game uses";
     return {};
 }
