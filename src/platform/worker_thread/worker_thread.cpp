@@ -1,4 +1,6 @@
-// WorkerThread on a std::thread: a due-ordered queue that the thread sleeps on.
+// WorkerThread on a std::thread: a due-ordered queue that the thread sleeps on. The thread starts
+// with the first job: services make their worker when they are created, and most processes (a
+// headless run, a test) never post to most of them.
 #include "platform/worker_thread.h"
 
 #include <chrono>
@@ -11,8 +13,6 @@ namespace sr {
 
 struct WorkerThread::Impl {
     using Clock = std::chrono::steady_clock;
-
-    Impl() : thread([this] { Run(); }) {}
 
     void Run() {
         std::unique_lock lock(mutex);
@@ -39,18 +39,20 @@ struct WorkerThread::Impl {
     std::condition_variable wake;
     std::multimap<Clock::time_point, std::function<void()>> jobs;
     bool stop = false;
-    std::thread thread;  // last: starts once everything above exists
+    std::thread thread;  // started by the first Post, under the mutex
 };
 
 WorkerThread::WorkerThread() : impl_(std::make_unique<Impl>()) {}
 
 WorkerThread::~WorkerThread() {
+    bool started = false;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stop = true;
+        started = impl_->thread.joinable();
     }
     impl_->wake.notify_all();
-    impl_->thread.join();
+    if (started) impl_->thread.join();
 }
 
 void WorkerThread::Post(float delaySeconds, std::function<void()> job) {
@@ -61,6 +63,8 @@ void WorkerThread::Post(float delaySeconds, std::function<void()> job) {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->jobs.emplace(due, std::move(job));
+        if (!impl_->thread.joinable())
+            impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
     }
     impl_->wake.notify_all();
 }
