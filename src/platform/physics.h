@@ -15,7 +15,8 @@
 // Only transforms whose change stamp moved are looked at, so unmoved statics cost nothing.
 //
 // A collider belongs to the nearest enabled Rigidbody on its object or an ancestor; without one
-// it is static. A collider's layer is its object's layer. Bullet types never appear here.
+// it is static. A collider's layer is its object's layer; two layers can be told never to meet
+// (PhysicsWorld::SetLayersCollide). Bullet types never appear here.
 #pragma once
 
 #include <cstdint>
@@ -279,6 +280,16 @@ class PhysicsWorld : public WorldSystem {
     void SetSleepingAllowed(bool allowed);
     [[nodiscard]] bool SleepingAllowed() const;
 
+    // Whether colliders on layers a and b meet (collide, or touch as trigger and collider).
+    // Every pair of layers meets unless told otherwise. Colliders that do not meet are never
+    // paired, so they cost a step nothing, and ray casts still see them by their layer masks.
+    // A body made of colliders on several layers meets what any of them meets. A change takes
+    // effect at once, as does moving an object to another layer (SceneObject::SetLayer): pairs
+    // that no longer meet part (a later meeting enters again), pairs that now meet are made,
+    // and the bodies concerned wake.
+    void SetLayersCollide(int a, int b, bool collide);
+    [[nodiscard]] bool LayersCollide(int a, int b) const;
+
     // The nearest hit along the ray. `direction` need not be unit length; maxDistance may be
     // kInfiniteDistance. Rays that start inside a collider do not hit it.
     [[nodiscard]] std::optional<RaycastHit> Raycast(
@@ -296,6 +307,7 @@ class PhysicsWorld : public WorldSystem {
     void FixedStep(World& world, float step) override;
     void SceneUnloaded(World& world) override;
     void WorldClosing(World& world) override;
+    void ObjectLayerChanged(World& world, SceneObject& object) override;
 
     // Used by the components' lifecycle handlers.
     void AddBody(Rigidbody& body);

@@ -322,7 +322,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     [[nodiscard]] int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);  // the world's systems hear of a change (WorldSystem)
 
     [[nodiscard]] bool ActiveSelf() const { return activeSelf_; }
     [[nodiscard]] bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -394,6 +394,7 @@ class WorldSystem {
     virtual void Render(World& /*world*/) {}                     // after the late handlers
     virtual void EndFrame(World& /*world*/) {}                   // after the frame's destroys
     virtual void SceneUnloaded(World& /*world*/) {}
+    virtual void ObjectLayerChanged(World& /*world*/, SceneObject& /*object*/) {}
     // When the world is going away, before its objects are dropped (no handlers run then).
     virtual void WorldClosing(World& /*world*/) {}
     virtual void ApplicationPause(World& /*world*/, bool /*paused*/) {}  // after the components
@@ -500,6 +501,7 @@ class World {
     void SetComponentEnabled(Component& component, bool enabled);
     void SetUpdateWanted(Component& component, bool wanted);  // Component::SetUpdateWanted
     void SetObjectActive(SceneObject& object, bool active);
+    void ObjectLayerChanged(SceneObject& object);  // SceneObject::SetLayer
     void CallTriggerEnter(SceneObject& receiver, Collider& other);
     void CallCollisionEnter(SceneObject& receiver, const Collision& collision);
 

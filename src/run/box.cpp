@@ -59,13 +59,15 @@ void Box::DestroyBox() {
     Object().SetActive(false);
 }
 
-void Box::JoinColumn() {
+void Box::JoinColumn(int stackLayer) {
     Rigidbody* body = GetComponent<Rigidbody>();
     if (!body || looseConstraints_) return;
     looseConstraints_ = body->Constraints();
     body->SetConstraints(*looseConstraints_ | RigidbodyConstraints::FreezePositionX |
                          RigidbodyConstraints::FreezePositionZ |
                          RigidbodyConstraints::FreezeRotation);
+    looseLayer_ = Object().Layer();
+    if (stackLayer >= 0) Object().SetLayer(stackLayer);
 }
 
 void Box::LeaveColumn() {
@@ -73,6 +75,7 @@ void Box::LeaveColumn() {
     if (!body || !looseConstraints_) return;
     body->SetConstraints(*looseConstraints_);
     looseConstraints_.reset();
+    Object().SetLayer(looseLayer_);
 }
 
 }  // namespace sr

@@ -29,13 +29,15 @@ class Box : public Component {
 
     // A stacked box keeps the column: its sideways motion and rotation are frozen (world axes),
     // so only gravity and what it lands on move it while `Graphics` carries it through turns
-    // and steering; a tall column would otherwise squeeze boxes out sideways. A box that
-    // leaves the stack gets back the constraints it was authored with.
-    void JoinColumn();
+    // and steering; a tall column would otherwise squeeze boxes out sideways. It moves to
+    // `stackLayer` (unless -1), where it does not collide with the other stacked boxes. A box
+    // that leaves the stack gets back the constraints and the layer it was authored with.
+    void JoinColumn(int stackLayer);
     void LeaveColumn();
 
   private:
     std::optional<RigidbodyConstraints> looseConstraints_;
+    int looseLayer_ = -1;
 };
 
 }  // namespace sr

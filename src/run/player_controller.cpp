@@ -44,6 +44,10 @@ void PlayerController::Awake() {
     BoxList.clear();
 }
 
+void PlayerController::OnEnable() {
+    StartRoutine(_KeepColumn());
+}
+
 void PlayerController::Start() {
     // An index outside the rigs falls back to rig 0, so a bad remote value still gives a run.
     const int rigCount = static_cast<int>(PlayerCharacter.size());
@@ -67,6 +71,8 @@ void PlayerController::Start() {
     if (UIManager::Instance)
         if (auto mesh = UIManager::Instance->GetPlayerMesh()) SetCharacterMesh(mesh);
 
+    if (StackLayer >= 0)
+        Physics::Attach(GetWorld()).SetLayersCollide(StackLayer, StackLayer, false);
     const int startBoxes = CubeUpgrade::currentLevel();
     for (int i = 0; i < startBoxes && BoxTemplate; ++i)
         if (SceneObject* box = GetWorld().Instantiate(*BoxTemplate))
@@ -100,7 +106,6 @@ void PlayerController::Update() {
 }
 
 void PlayerController::FixedUpdate() {
-    KeepColumn();
     const float step = FixedStepLength();
     if (IsDancing) GetTransform().Rotate(kUp, RotateSpeed * step);
     if (IsDead) return;
@@ -254,7 +259,7 @@ void PlayerController::AddBox(Transform& Box, bool play) {
     Box.SetParent(Graphics.Get(), true);
     Box.SetLocalRotation(IdentityRotation());
     Box.SetLocalPosition(Vector3(0.0f, BoxSize * static_cast<float>(CurrentStackNum), 0.0f));
-    if (auto* box = Box.Object().GetComponent<sr::Box>()) box->JoinColumn();
+    if (auto* box = Box.Object().GetComponent<sr::Box>()) box->JoinColumn(StackLayer);
     Box.Object().SetTag("Respawn");
     CurrentStackNum += 1;
     if (play)
@@ -309,31 +314,45 @@ void PlayerController::SetCubesPos() {
     }
 }
 
-// The solver cannot carry the weight of a tall column in one step, so boxes sink into the one
-// below them, and a sunk column collapses. Before each step a box that has sunk into the box
-// under it is lifted back onto it and falls no faster than it; gaps are left alone, so boxes
-// still drop into the place of a box knocked off.
+Routine PlayerController::_KeepColumn() {
+    // Fixed-step routines resume after the physics step and its enters.
+    const NextFixedStep nextStep;
+    for (;;) {
+        co_await nextStep;
+        KeepColumn();
+    }
+}
+
+// The stacked boxes do not collide with each other (StackLayer never meets itself), so this
+// rule holds the column, after every physics step, when the step has put the bottom box where
+// its floor holds it: a box that fell into the box under it is put back on top of it and falls
+// no faster than it. Gaps are left alone, so boxes still drop into the place of a box knocked
+// off, and the column falls as a whole when its bottom box loses the floor. The character
+// stands on the top box by the same rule, besides its own contact with it, so neither a
+// landing nor its weight sinks the top box into the one below or the character into the box.
 void PlayerController::KeepColumn() {
     const Transform* below = nullptr;
     Rigidbody* belowBody = nullptr;
-    for (const Ref<Transform>& ref : BoxList) {
-        Transform* box = ref.Get();
-        if (!box) continue;
-        Rigidbody* body = box->Object().GetComponent<Rigidbody>();
+    auto keep = [&](Transform& t, Rigidbody* body) {
         if (below && body && belowBody) {
             const float floor = below->LocalPosition().y + BoxSize;
-            Vector3 local = box->LocalPosition();
+            Vector3 local = t.LocalPosition();
             if (local.y < floor) {
                 local.y = floor;
-                box->SetLocalPosition(local);
+                t.SetLocalPosition(local);
                 Vector3 v = body->Velocity();
                 v.y = std::max(v.y, belowBody->Velocity().y);
                 body->SetVelocity(v);
             }
         }
-        below = box;
+        below = &t;
         belowBody = body;
-    }
+    };
+    for (const Ref<Transform>& ref : BoxList)
+        if (Transform* box = ref.Get()) keep(*box, box->Object().GetComponent<Rigidbody>());
+    // The character until it dies (it leaves Graphics then).
+    if (PlayerObject && Graphics && PlayerObject->GetTransform().Parent() == Graphics.Get())
+        keep(PlayerObject->GetTransform(), PlayerObject->rb.Get());
 }
 
 Vector3 PlayerController::GetLowestPoint() const {

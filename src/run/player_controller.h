@@ -45,6 +45,10 @@ class PlayerController : public Component {
     std::shared_ptr<HyperAudioEvent> GemCollect_sfx;
     std::shared_ptr<HyperAudioEvent> SpeedUp_sfx;
     std::shared_ptr<RemoteInteger> CharacterIndex;  // which rig to use
+    // The layer stacked boxes are moved to, which the start-up tells the physics never meets
+    // itself: the column's boxes do not collide with each other, KeepColumn holds them up.
+    // -1 leaves boxes on their own layers.
+    int StackLayer = -1;
 
     // --- run time
     bool CanPlaySound = true;      // box sounds are skipped while false
@@ -61,6 +65,7 @@ class PlayerController : public Component {
 
     // --- handlers
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -93,6 +98,8 @@ class PlayerController : public Component {
   private:
     [[nodiscard]] float FixedStepLength() const;
     [[nodiscard]] bool InStack(const Transform& box) const;
+    // After every physics step, for as long as the controller is enabled.
+    Routine _KeepColumn();
     void KeepColumn();
 };
 

@@ -40,6 +40,14 @@ void RegisterRunTypes() {
             .Field("GemCollect_sfx", &P::GemCollect_sfx)
             .Field("SpeedUp_sfx", &P::SpeedUp_sfx)
             .Field("CharacterIndex", &P::CharacterIndex)
+            .FieldFn("StackLayer",
+                     [](P& p, const Json& j, ReadContext& ctx) {
+                         int layer = -1;
+                         ReadValue(j, layer, ctx);
+                         if (layer < -1 || layer > 31)
+                             ctx.Fail("StackLayer must be a layer in 0..31, or -1 for none");
+                         p.StackLayer = layer;
+                     })
             .Call("StartMoving", &P::StartMoving)
             .Call("EnableSound", &P::EnableSound)
             .Call("Boost", &P::Boost)

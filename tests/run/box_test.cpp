@@ -89,6 +89,12 @@ TEST_F(BoxStack, WallTwoBoxesHighKnocksOffTheBottomTwoOfFive) {
     EXPECT_EQ(second->Parent(), nullptr);
     EXPECT_EQ(bottom->Object().Tag(), "Respawn");
     EXPECT_LT(bottom->Position().z, 6.0f);  // left in front of the wall
+    // Stacked boxes sit on the stack layer, which never meets itself; knocked off, a box is
+    // back on its own layer.
+    EXPECT_FALSE(PhysicsWorld::Of(world).LayersCollide(player->StackLayer, player->StackLayer));
+    EXPECT_EQ(third->Object().Layer(), player->StackLayer);
+    EXPECT_EQ(bottom->Object().Layer(), 9);
+    EXPECT_EQ(second->Object().Layer(), 9);
     EXPECT_FALSE(player->IsDead);
     const CameraController* camera = CameraController::Instance.Get();
     EXPECT_NEAR(glm::length(camera->ZoomOutOffset), 3 * camera->ZoomOutAmount, 1e-4f);
@@ -234,10 +240,25 @@ TEST_F(BoxStack, TwoHundredBoxesKeepTheirColumnThroughTurnsAndAWallHit) {
         if (i == 0)
             EXPECT_NEAR(local.y, 0.0f, 0.05f);  // settled on the ground
         else
-            EXPECT_NEAR(local.y - below, player->BoxSize, 0.05f);
+            EXPECT_NEAR(local.y - below, player->BoxSize, 1e-3f);  // no overlap, no gap
         below = local.y;
     }
-    EXPECT_GT(rig->GetTransform().LocalPosition().y, below);
+    EXPECT_NEAR(rig->GetTransform().LocalPosition().y - below, player->BoxSize, 1e-3f);
+}
+
+TEST_F(BoxStack, StackLayerOutsideTheLayersFailsTheLoadNamingIt) {
+    for (const std::string value : {"32", "-2", "\"top\""}) {
+        SCOPED_TRACE(value);
+        const std::string path =
+            WriteScene("bad_stack_layer.json",
+                       R"({"type": "Scene", "objects": [{"template": "templates/player.json", )"
+                       R"("components": {"PlayerController": {"StackLayer": )" +
+                           value + "}}}]}");
+        std::string error;
+        EXPECT_FALSE(world.LoadSceneNow(path, &error));
+        EXPECT_NE(error.find("bad_stack_layer.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("StackLayer"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ namespace {
 
 // Changes only when the run's behaviour changes on purpose; then update both from the failure
 // message, after checking the new run still plays right.
-constexpr std::uint64_t kGoldenPoseHash = 0x7df7a68f7d20c905ull;
+constexpr std::uint64_t kGoldenPoseHash = 0xad6e40eacb469886ull;
 constexpr const char* kGoldenReport =
     R"({"outcome":"death","multiplier":0,"run_gems":0,"boxes_collected":3,)"
-    R"("boxes_lost":{"wall":2,"lava":2,"finish":0},"max_stack":4,"seconds":3.6,"frames":216,)"
+    R"("boxes_lost":{"wall":2,"lava":2,"finish":0},"max_stack":4,"seconds":3.583,"frames":215,)"
     R"("sounds":{"drop":2,"pickup":3},"vibrations":3,"gem_balance":0,"gem_saved":0})";
 
 // FNV-1a over numbers rounded to six significant digits: bit-level noise between optimisation

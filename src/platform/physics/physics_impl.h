@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -153,6 +154,17 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     std::vector<btCollisionObject*> active_;        // reused
 };
 
+// The layers a Bullet object stands for and the layers they meet, kept in its broadphase
+// proxy's filter group and mask.
+struct LayerFilter {
+    int group = 0;
+    int mask = 0;
+    bool operator==(const LayerFilter&) const = default;
+    [[nodiscard]] bool Meets(const LayerFilter& other) const {
+        return (group & other.mask) != 0 && (other.group & mask) != 0;
+    }
+};
+
 // Broadphase filter: which pairs are worth a narrowphase test.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -254,6 +266,8 @@ struct PhysicsWorld::Impl {
     std::vector<BodySlot*> movedBodies;
     std::vector<ColliderSlot*> movedColliders;
     bool sleepingAllowed = true;
+    // Bit b of layerMeets[a]: layers a and b meet (layer_filter.cpp).
+    std::array<std::uint32_t, 32> layerMeets = LayersAllMeet();
     // Bodies in the stepped world, by id: awake (and kinematic) ones, and sleeping ones. The
     // passes of a step walk these, not every body.
     std::vector<BodySlot*> awake;
@@ -315,6 +329,22 @@ struct PhysicsWorld::Impl {
     void CollectEnters();
     void DeliverEnters(World& world);
     static bool Reportable(const ColliderSlot& a, const ColliderSlot& b);
+
+    // Layers (layer_filter.cpp): the filter a Bullet object is added with, and its refresh when
+    // a layer or the matrix changed.
+    static std::array<std::uint32_t, 32> LayersAllMeet();
+    using LayerFilter = physics_detail::LayerFilter;
+    [[nodiscard]] LayerFilter FilterFor(std::uint32_t layers) const;
+    [[nodiscard]] LayerFilter FilterOf(const BodySlot& b) const;
+    [[nodiscard]] LayerFilter FilterOf(const ColliderSlot& c) const;  // its Bullet object's
+    // True when the object's filter changed and its pairs were made again.
+    bool Refilter(btCollisionObject& object, const LayerFilter& filter);
+    void RefilterBody(BodySlot& b);
+    void RefilterStandalone(ColliderSlot& c);
+    // Touching pairs whose sides no longer meet part.
+    void PartPairsThatNoLongerMeet();
+    void LayerChanged(const SceneObject& object);
+    void LayerMatrixChanged();
 
     BodySlot* FindBody(const Rigidbody& rb);
     ColliderSlot* ColliderAt(const btCollisionObject* object, int childIndex) const;

@@ -97,6 +97,10 @@ void PhysicsWorld::Impl::DetachAll() {
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    // Layers that do not meet (layer_filter.cpp).
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+        return false;
     auto describe = [](btBroadphaseProxy* p, const BodySlot*& body, bool& trigger, bool& solid,
                        bool& dynamic) {
         auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
@@ -336,7 +340,8 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderSlot& c) {
     o.setUserPointer(&c);
     // Static colliders sleep so Bullet skips them; anything riding on a body stays awake.
     o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    dynamics.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    const LayerFilter filter = FilterOf(c);
+    dynamics.addCollisionObject(&o, filter.group, filter.mask);
     c.inWorld = true;
     // Bodies resting where it appears must notice it (a trigger sees only awake bodies).
     WakeBodiesAround(o);
@@ -426,7 +431,8 @@ void PhysicsWorld::Impl::BuildBody(BodySlot& b) {
     }
     body.setUserIndex(static_cast<int>(ObjectKind::Body));
     body.setUserPointer(&b);
-    dynamics.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    const LayerFilter filter = FilterOf(b);
+    dynamics.addRigidBody(&body, filter.group, filter.mask);
     b.inWorld = true;
     ListAwake(b);
     b.synced = pose;

@@ -102,6 +102,9 @@ std::vector<RaycastHit> Cast(PhysicsWorld::Impl& impl, const Vector3& origin,
         btVector3 center = (lo + hi) * 0.5f;
         maxDistance = (ToBt(origin) - center).length() + (hi - lo).length() + 1.0f;
     }
+    // What lies at the ray's very end is hit too (Bullet keeps only hits short of it), so a
+    // probe exactly as long as the way down to a surface meets it.
+    maxDistance += 1e-4f * std::max(1.0f, maxDistance);
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + dir * maxDistance);
     LayerRayCallback callback(impl, mask, triggers, all);

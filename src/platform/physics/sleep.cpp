@@ -111,8 +111,8 @@ void PhysicsWorld::Impl::Unpark(BodySlot& first) {
         if (b.rest != BodyRest::Parked) continue;
         parked.removeCollisionObject(b.body.get());
         --parkedCount;
-        dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
-                              btBroadphaseProxy::AllFilter);
+        const LayerFilter filter = FilterOf(b);
+        dynamics.addRigidBody(b.body.get(), filter.group, filter.mask);
         dynamics.updateSingleAabb(b.body.get());
         b.rest = BodyRest::Sleeping;
         InsertById(sleeping, &b);

@@ -9,6 +9,12 @@ SceneObject::SceneObject(World& world, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    world_->ObjectLayerChanged(*this);
+}
+
 void SceneObject::SetActive(bool active) {
     world_->SetObjectActive(*this, active);
 }

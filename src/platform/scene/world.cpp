@@ -206,6 +206,11 @@ void World::SetComponentEnabled(Component& c, bool enabled) {
         DisableComponent(c);
 }
 
+void World::ObjectLayerChanged(SceneObject& object) {
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->ObjectLayerChanged(*this, object);
+}
+
 void World::SetObjectActive(SceneObject& object, bool active) {
     object.activeSelf_ = active;
     if (!object.live_) return;
