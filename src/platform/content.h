@@ -153,7 +153,8 @@ class Asset {
 //     { "type": "Template", "object": { "name": "Box", "components": [ ... ] } }
 // The load-time check (or else the first copy) records what building the tree made, and copies
 // repeat that record instead of reading the JSON again, so `object` is not changed once the
-// template is checked or instanced.
+// template is checked or instanced. Where a scene instances a template not checked yet, the
+// check's build is that instance.
 class Template : public Asset {
   public:
     Json object;
@@ -174,6 +175,7 @@ class Template : public Asset {
   private:
     friend class World;
     friend void ValidateTemplate(Template& tmpl, ReadContext& ctx);
+    friend struct TemplateCheck;
     // The JSON value of that field and its path segments, or nullptr.
     const Json* RootField(const TypeInfo& type, std::string_view field,
                           std::vector<std::string>& path) const;

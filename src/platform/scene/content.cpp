@@ -427,12 +427,19 @@ std::shared_ptr<Asset> AssetDatabase::LoadJsonAsset(const std::string& contentPa
     asset->name = std::filesystem::path(contentPath).stem().string();
     // Cache before reading fields, so assets may refer to each other in a cycle.
     cache_.insert_or_assign(contentPath, Entry{typeid(Asset), asset});
+    // A template's tree is most of its file: it is taken from the parsed file, not copied.
+    Template* tmpl =
+        type->cppType == &typeid(Template) ? static_cast<Template*>(asset.get()) : nullptr;
     try {
         for (auto& [key, value] : j.items()) {
             if (key == "type") continue;
             PathScope scope(ctx, key);
             if (key == "name") {
                 ReadValue(value, asset->name, ctx);
+                continue;
+            }
+            if (tmpl && key == "object" && value.is_object()) {
+                tmpl->object = std::move(value);
                 continue;
             }
             auto f = type->fields.find(key);

@@ -14,6 +14,14 @@
 #include "platform/scene/template_copy.h"
 
 namespace sr {
+
+// The loader's hold on what a template keeps of its check.
+struct TemplateCheck {
+    static void KeepPlan(const Template& tmpl, std::shared_ptr<const TemplateCopyPlan> plan) {
+        if (!tmpl.copyPlan_) tmpl.copyPlan_ = std::move(plan);
+    }
+};
+
 namespace {
 
 // A component's field values, applied in the second pass with the context of their file.
@@ -22,6 +30,7 @@ struct PendingFields {
     const Json* fields;
     ReadContext* ctx;
     std::vector<std::string> jsonPath;
+    bool applied = false;  // set already (by a template's check build); still checked
 };
 
 class TreeBuilder {
@@ -43,20 +52,30 @@ class TreeBuilder {
     [[nodiscard]] std::shared_ptr<const TemplateCopyPlan> Record(SceneObject& root,
                                                                  ReadContext& rootCtx) const;
 
+    // The check of a template: its tree alone, built in this (fresh) builder under `parent` as a
+    // first copy would be, with its fields set and checked; `plan` gets the record of it.
+    // `tctx` becomes the template's read context, entered from `from`.
+    SceneObject& BuildTemplateTree(const Template& tmpl, Transform* parent, const ReadContext& from,
+                                   ReadContext& tctx,
+                                   std::shared_ptr<const TemplateCopyPlan>& plan);
+
     void ApplyFields(bool checkRequired = false) {
         // Per component with required fields, in the order first seen: the values given for it.
         std::vector<std::pair<Component*, std::vector<const PendingFields*>>> given;
         std::unordered_map<const Component*, std::size_t> givenAt;
         for (auto& p : pending_) {
-            p.ctx->SetSegments(p.jsonPath);
             const TypeInfo& type = p.component->Type();
-            for (auto& [key, value] : p.fields->items()) {
-                if (key == "type" || key == "enabled") continue;
-                PathScope scope(*p.ctx, key);
-                auto it = type.fields.find(key);
-                if (it == type.fields.end())
-                    p.ctx->Fail("unknown field '" + key + "' of " + type.name);
-                it->second(p.component, value, *p.ctx);
+            if (!p.applied) {
+                p.ctx->SetSegments(p.jsonPath);
+                for (auto& [key, value] : p.fields->items()) {
+                    if (key == "type" || key == "enabled") continue;
+                    PathScope scope(*p.ctx, key);
+                    auto it = type.fields.find(key);
+                    if (it == type.fields.end())
+                        p.ctx->Fail("unknown field '" + key + "' of " + type.name);
+                    it->second(p.component, value, *p.ctx);
+                }
+                p.applied = true;
             }
             if (!checkRequired || type.required.empty()) continue;
             auto [at, first] = givenAt.try_emplace(p.component, given.size());
@@ -86,7 +105,6 @@ class TreeBuilder {
                 where->ctx->Fail("missing required field '" + field + "' of " +
                                  component->Type().name);
             }
-        pending_.clear();
     }
 
   private:
@@ -94,6 +112,7 @@ class TreeBuilder {
                             const std::string& path);
     SceneObject& BuildInstance(const Json& j, Transform* parent, ReadContext& ctx,
                                const std::string& path);
+    SceneObject& BuildFirstInstance(Template& tmpl, Transform* parent, ReadContext& ctx);
     void ApplyObjectSettings(const Json& j, SceneObject& o, ReadContext& ctx, bool allowName);
     void AddComponents(const Json& list, SceneObject& o, ReadContext& ctx);
     void OverrideComponents(const Json& byType, SceneObject& o, ReadContext& ctx);
@@ -154,6 +173,14 @@ class DepthScope {
 void EnterTemplate(ReadContext& templateCtx, const ReadContext& from) {
     templateCtx.objectDepth = from.objectDepth;
     templateCtx.templateDepth = from.templateDepth + 1;
+}
+
+// Checked again where a template is checked: templates held by fields validate inside the
+// validation of their holder.
+void CheckTemplateDepth(const ReadContext& ctx) {
+    if (ctx.templateDepth >= ContentLimits::kMaxTemplateDepth)
+        ctx.Fail("templates nest deeper than " + std::to_string(ContentLimits::kMaxTemplateDepth) +
+                 " levels");
 }
 
 SceneObject& TreeBuilder::Build(const Json& j, Transform* parent, ReadContext& ctx,
@@ -292,28 +319,37 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
                                         const std::string& pathPrefix) {
     CheckKeys(j, InstanceKeys(), ctx);
     std::shared_ptr<Template> tmpl;
+    SceneObject* first = nullptr;  // the template's tree of this instance
     {
         PathScope scope(ctx, "template");
         if (ctx.templateDepth >= ContentLimits::kMaxTemplateDepth)
             ctx.Fail("templates nest deeper than " +
                      std::to_string(ContentLimits::kMaxTemplateDepth) + " levels");
-        ReadValue(j["template"], tmpl, ctx);
+        ReadAssetPath(j["template"], tmpl, ctx, "template");
         // A null reference is allowed for template fields, but an instance needs one.
         if (!tmpl) ctx.Fail("expected a template path under content/");
-        if (std::find(instancing_.begin(), instancing_.end(), tmpl.get()) != instancing_.end())
-            ctx.Fail("template '" + tmpl->AssetPath() + "' contains itself");
-        if (recording_) nested_.push_back(tmpl);
+        if (!tmpl->validated) {
+            if (recording_) nested_.push_back(tmpl);
+            first = &BuildFirstInstance(*tmpl, parent, ctx);
+        } else {
+            if (std::find(instancing_.begin(), instancing_.end(), tmpl.get()) != instancing_.end())
+                ctx.Fail("template '" + tmpl->AssetPath() + "' contains itself");
+            if (recording_) nested_.push_back(tmpl);
+        }
     }
-    // The template's own references resolve inside the template file.
-    auto tctx = std::make_unique<ReadContext>(tmpl->AssetPath(), &world_);
-    ReadContext& templateCtx = *tctx;
-    EnterTemplate(templateCtx, ctx);
-    templateContexts_.push_back(std::move(tctx));
-    templateCtx.Push("object");
-    instancing_.push_back(tmpl.get());
-    SceneObject& o = Build(tmpl->object, parent, templateCtx, "");
-    instancing_.pop_back();
-    templateCtx.Pop();
+    if (!first) {
+        // The template's own references resolve inside the template file.
+        auto tctx = std::make_unique<ReadContext>(tmpl->AssetPath(), &world_);
+        ReadContext& templateCtx = *tctx;
+        EnterTemplate(templateCtx, ctx);
+        templateContexts_.push_back(std::move(tctx));
+        templateCtx.Push("object");
+        instancing_.push_back(tmpl.get());
+        first = &Build(tmpl->object, parent, templateCtx, "");
+        instancing_.pop_back();
+        templateCtx.Pop();
+    }
+    SceneObject& o = *first;
 
     // Overrides from the instancing file, resolved in that file.
     ApplyObjectSettings(j, o, ctx, true);
@@ -352,6 +388,56 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
     }
     BuildChildren(j, o, ctx, path);
     return o;
+}
+
+SceneObject& TreeBuilder::BuildTemplateTree(const Template& tmpl, Transform* parent,
+                                            const ReadContext& from, ReadContext& tctx,
+                                            std::shared_ptr<const TemplateCopyPlan>& plan) {
+    EnterTemplate(tctx, from);
+    tctx.Push("object");
+    StartRecording();
+    SceneObject& o = Build(tmpl.object, parent, tctx, "");
+    plan = Record(o, tctx);
+    ApplyFields();
+    return o;
+}
+
+SceneObject& TreeBuilder::BuildFirstInstance(Template& tmpl, Transform* parent, ReadContext& ctx) {
+    // The template's check (see ValidateTemplate) builds what this instance would: its build is
+    // kept as the instance instead of being thrown away and built again. Its fields are set
+    // already; they stay listed here, so the instance's overrides come after them and the
+    // scene's required fields and checks see them as they would a tree built in this builder.
+    CheckTemplateDepth(ctx);
+    tmpl.validated = true;  // before building, so a template may refer to itself
+    std::size_t mark = world_.UnbornMark();
+    SceneObject* root = nullptr;
+    try {
+        TreeBuilder check(world_);
+        auto tctx = std::make_unique<ReadContext>(tmpl.AssetPath(), &world_);
+        std::shared_ptr<const TemplateCopyPlan> recorded;
+        SceneObject& o = check.BuildTemplateTree(tmpl, parent, ctx, *tctx, recorded);
+        TemplateCheck::KeepPlan(tmpl, std::move(recorded));
+        for (PendingFields& p : check.pending_) pending_.push_back(std::move(p));
+        templateContexts_.push_back(std::move(tctx));
+        for (auto& c : check.templateContexts_) templateContexts_.push_back(std::move(c));
+        if (recording_) {
+            built_.insert(built_.end(), check.built_.begin(), check.built_.end());
+            added_.insert(added_.end(), check.added_.begin(), check.added_.end());
+            nested_.insert(nested_.end(), check.nested_.begin(), check.nested_.end());
+        }
+        kept_ = kept_ || check.kept_;
+        objectsBuilt_ += check.objectsBuilt_;
+        root = &o;
+    } catch (const ContentError& e) {
+        world_.DiscardUnbornSince(mark);
+        tmpl.validated = false;
+        ctx.Fail(std::string("invalid template: ") + e.what());
+    }
+    // The template is sound; it is this load that makes too many.
+    if (objectsBuilt_ > ContentLimits::kMaxObjectsPerLoad)
+        ctx.Fail("makes more than " + std::to_string(ContentLimits::kMaxObjectsPerLoad) +
+                 " objects in one load");
+    return *root;
 }
 
 std::shared_ptr<const TemplateCopyPlan> TreeBuilder::Record(SceneObject& root,
@@ -491,10 +577,7 @@ const Json* Template::RootField(const TypeInfo& type, std::string_view field,
 
 void ValidateTemplate(Template& tmpl, ReadContext& ctx) {
     if (tmpl.validated || !ctx.GetWorld()) return;
-    // Checked here too: templates held by fields validate inside the validation of their holder.
-    if (ctx.templateDepth >= ContentLimits::kMaxTemplateDepth)
-        ctx.Fail("templates nest deeper than " + std::to_string(ContentLimits::kMaxTemplateDepth) +
-                 " levels");
+    CheckTemplateDepth(ctx);
     tmpl.validated = true;  // before building, so a template may refer to itself
     try {
         World& world = *ctx.GetWorld();
@@ -504,16 +587,10 @@ void ValidateTemplate(Template& tmpl, ReadContext& ctx) {
         std::shared_ptr<const TemplateCopyPlan> recorded;
         GuardedBuild(world, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
             ReadContext tctx(tmpl.AssetPath(), ctx.GetWorld());
-            EnterTemplate(tctx, ctx);
-            tctx.Push("object");
-            b.StartRecording();
-            SceneObject& o = b.Build(tmpl.object, nullptr, tctx, "");
-            r.push_back(&o);
-            recorded = b.Record(o, tctx);
-            b.ApplyFields();
+            r.push_back(&b.BuildTemplateTree(tmpl, nullptr, ctx, tctx, recorded));
         });
         world.DiscardUnbornSince(mark);
-        if (!tmpl.copyPlan_) tmpl.copyPlan_ = std::move(recorded);
+        TemplateCheck::KeepPlan(tmpl, std::move(recorded));
     } catch (const ContentError& e) {
         tmpl.validated = false;
         ctx.Fail(std::string("invalid template: ") + e.what());

@@ -1,8 +1,10 @@
 // Later copies of a template repeat what the first build (or the load-time check) made: the same
 // tree, values, internal references into the new copy, and creation order; a value that fails
-// on a later copy is still reported with its file and JSON path.
+// on a later copy is still reported with its file and JSON path. A scene's first instance of a
+// template is the check's build itself, and is what a build from the JSON would be.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "platform/log.h"
@@ -124,6 +126,52 @@ TEST_F(TemplateCopyTest, ATemplateCheckedWhereContentRefersToItIsCopiedAsItsJson
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Describe(*copy), Describe(*built));
     EXPECT_EQ(Journal(), builtJournal);
+}
+
+std::size_t CountObjects(const Transform& t) {
+    std::size_t n = 1;
+    for (const Transform* child : t.Children()) n += CountObjects(*child);
+    return n;
+}
+
+TEST_F(TemplateCopyTest, ASceneKeepsTheCheckBuildOfATemplateAsItsFirstInstance) {
+    // The first instance (and the nested template's first instance inside its check) is the
+    // check's build, its fields set before the scene's override of the root's Probe; the second
+    // is built from the JSON of the template checked by then.
+    const std::string path = ::testing::TempDir() + "two_outers.json";
+    std::ofstream(path) << R"({"objects":[
+        {"template":"templates/copy_outer.json","name":"A",
+         "components":{"Probe":{"label":"scene override"}}},
+        {"template":"templates/copy_outer.json","name":"B"}]})";
+    std::string error;
+    ASSERT_TRUE(world.LoadSceneNow(path, &error)) << error;
+    const std::vector<std::string> checkedJournal = Journal();
+    SceneObject* a = world.Find("A");
+    SceneObject* b = world.Find("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // Nothing of the check is left over, and the first instance's references are its own.
+    EXPECT_EQ(world.ObjectCount(),
+              CountObjects(a->GetTransform()) + CountObjects(b->GetTransform()));
+    const std::string first = Describe(*a);
+    EXPECT_NE(first.find("label=scene override other=./Slot/Inner/Leaf"), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("Probe enabled=0 label=inner override other=./Slot/Inner/Leaf"),
+              std::string::npos)
+        << first;
+    a->GetComponent<Probe>()->label = "outer";
+    EXPECT_EQ(Describe(*a), Describe(*b));
+    SceneObject* copy =
+        world.Instantiate(*AssetDatabase::Get().Load<Template>("templates/copy_outer.json"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Describe(*copy), Describe(*b));
+
+    // The same scene once the templates are checked builds both from the JSON, running the
+    // same handlers in the same order.
+    Journal().clear();
+    World again;
+    ASSERT_TRUE(again.LoadSceneNow(path, &error)) << error;
+    EXPECT_EQ(Journal(), checkedJournal);
 }
 
 TEST_F(TemplateCopyTest, AValueThatFailsOnALaterCopyIsReportedWithItsPathAndLeavesNothing) {
