@@ -111,6 +111,7 @@ struct PlainScene {
     explicit PlainScene(bool sleeping) {
         dynamics.setGravity(btVector3(0, -9.81f, 0));
         dynamics.setForceUpdateAllAabbs(false);
+        broadphase.setVelocityPrediction(1.0f);  // the layer's leaf lookahead
         AddFixed(ground, {0.0f, -0.5f, 0.0f}, btCollisionObject::CF_STATIC_OBJECT);
         btVector3 inertia(0, 0, 0);
         unit.calculateLocalInertia(1.0f, inertia);

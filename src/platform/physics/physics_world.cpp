@@ -20,6 +20,11 @@ constexpr float kAngularDamping = 0.05f;
 // A body slower than this for Bullet's deactivation time (2 s) falls asleep with its island.
 constexpr float kLinearSleepSpeed = 0.2f;    // units per second
 constexpr float kAngularSleepSpeed = 0.25f;  // radians per second
+// A moving object's broadphase leaf reaches this many of its half sizes ahead in the way it
+// moved, so it is re-inserted into the tree every few steps instead of every step (a runner's
+// stack moves more per step than the tree's own margin). A fatter leaf only makes more
+// broadphase pairs; contacts still come from the narrowphase.
+constexpr float kLeafLookahead = 1.0f;
 
 btVector3 LinearFactor(RigidbodyConstraints c) {
     return btVector3(HasAny(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
@@ -52,6 +57,7 @@ PhysicsWorld::Impl::Impl(World& w, const Vector3& gravity) : world(w) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders sleep and get their bounds refreshed by hand when they move.
     dynamics.setForceUpdateAllAabbs(false);
+    broadphase.setVelocityPrediction(kLeafLookahead);
     world.LogTransformMoves();
 }
 
