@@ -1,6 +1,7 @@
 // Audio: clips, the backend interface and the engine's audio singleton.
 //
-// AudioClip holds decoded PCM (float, interleaved) and loads PCM WAV files with our own parser.
+// AudioClip holds decoded PCM (float, interleaved) and loads PCM WAV files with our own parser;
+// a file's samples are read when first asked for, so a run that plays nothing never reads them.
 // Audio is the facade the game calls; it forwards to an optional device backend (the desktop
 // build installs an SDL2 one) and always records every play, so tests and the headless tool can
 // assert on what sounded without a sound card.
@@ -11,8 +12,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,8 +27,9 @@ namespace sr {
 
 class AudioClip : public Asset {
   public:
-    // Parses a PCM WAV file (8- or 16-bit, mono or stereo, any rate). On failure returns null
-    // and sets `error` to a message that starts with the file's path. Never throws.
+    // Checks a PCM WAV file (8- or 16-bit, mono or stereo, any rate) from its chunk headers; its
+    // samples are read by the first Samples(). On failure returns null and sets `error` to a
+    // message that starts with the file's path. Never throws.
     [[nodiscard]] static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file,
                                                             std::string& error);
     // The same for bytes already in memory; `label` names the source in errors and becomes the
@@ -40,18 +44,27 @@ class AudioClip : public Asset {
 
     [[nodiscard]] int SampleRate() const { return sampleRate_; }
     [[nodiscard]] int Channels() const { return channels_; }
-    [[nodiscard]] std::size_t FrameCount() const {
-        return channels_ > 0 ? samples_.size() / channels_ : 0;
-    }
+    [[nodiscard]] std::size_t FrameCount() const { return frames_; }
     [[nodiscard]] double LengthSeconds() const {
         return sampleRate_ > 0 ? double(FrameCount()) / sampleRate_ : 0.0;
     }
-    [[nodiscard]] const std::vector<float>& Samples() const { return samples_; }
+    // FrameCount() frames. A file that can no longer be read when its samples are first asked
+    // for is logged as an error naming it, and the clip is silence of its length.
+    [[nodiscard]] const std::vector<float>& Samples() const;
 
   private:
+    // Where a loaded file's samples are, until they are read.
+    struct Source {
+        std::filesystem::path file;
+        std::size_t dataAt = 0;
+        std::size_t dataBytes = 0;
+        std::uint16_t bitsPerSample = 16;
+    };
     int sampleRate_ = 0;
     int channels_ = 0;
-    std::vector<float> samples_;
+    std::size_t frames_ = 0;
+    mutable std::vector<float> samples_;
+    mutable std::optional<Source> source_;
 };
 
 // Loader for AssetDatabase: "sounds/gem.wav" -> AudioClip named "gem". Throws ContentError

@@ -1,4 +1,5 @@
-// AudioClip::LoadWav: our generated sounds load; malformed files are refused with the file named.
+// AudioClip::LoadWav: our generated sounds load; malformed files are refused with the file named;
+// a file that changes before its samples are first read cannot crash the game.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/log.h"
 
 namespace sr {
 namespace {
@@ -193,6 +195,27 @@ TEST_F(AudioClipFileTest, MissingFileIsAnErrorNotACrash) {
     std::string error;
     EXPECT_FALSE(AudioClip::LoadWav(dir_ / "nope.wav", error));
     EXPECT_EQ(error, (dir_ / "nope.wav").string() + ": cannot open the file");
+}
+
+TEST_F(AudioClipFileTest, AFileThatBreaksBeforeItsSamplesAreReadIsSilenceOfItsLength) {
+    WavBuilder wav;
+    wav.channels = 2;
+    wav.data = {0x00, 0x40, 0x00, 0xC0, 0x00, 0x40, 0x00, 0xC0};
+    for (const char* change : {"truncated", "removed"}) {
+        fs::path path = Write(std::string(change) + ".wav", wav.Bytes());
+        std::string error;
+        auto clip = AudioClip::LoadWav(path, error);
+        ASSERT_TRUE(clip) << error;
+        if (std::string(change) == "removed")
+            fs::remove(path);
+        else
+            fs::resize_file(path, 40);
+        LogCapture log;
+        EXPECT_EQ(clip->FrameCount(), 2u);
+        EXPECT_EQ(clip->Samples(), std::vector<float>(4, 0.0f)) << change;
+        ASSERT_EQ(log.Errors().size(), 1u) << change;
+        EXPECT_NE(log.Errors()[0].find(path.string()), std::string::npos) << log.Errors()[0];
+    }
 }
 
 TEST_F(AudioClipFileTest, LoadsThroughTheAssetDatabase) {
