@@ -62,11 +62,16 @@ class Font : public Asset {
     Font();
     ~Font() override;
     std::string file;  // path under content/
-    // The glyph atlas; loads the file on first use (a bad file is logged once and draws nothing).
+    // Checks the file (see CheckFontFile) and keeps it for the atlas; false with `error` set.
+    bool Open(const std::string& path, std::string& error);
+    // The glyph atlas; reads the file on first use, so a run that draws no text never reads it
+    // (a file that can no longer be read then is logged once and draws nothing).
     [[nodiscard]] FontAtlas& Atlas() const;
 
   private:
     mutable std::unique_ptr<FontAtlas> atlas_;
+    std::string path_;           // the file as opened
+    mutable bool read_ = false;  // the atlas has read it
 };
 
 // ---------------------------------------------------------------------------------------------

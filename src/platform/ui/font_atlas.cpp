@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 namespace sr {
@@ -150,6 +151,92 @@ FontAtlas::Metrics FontAtlas::LineMetrics(int pixelSize) const {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
     return {ascent * scale, descent * scale, gap * scale};
+}
+
+namespace {
+
+std::uint32_t BigU32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+std::uint16_t BigU16(const unsigned char* p) {
+    return std::uint16_t((p[0] << 8) | p[1]);
+}
+
+// Reads `n` bytes at `at` of the file; false when they are not all there.
+bool ReadAt(std::ifstream& in, std::uint64_t size, std::uint64_t at, std::size_t n,
+            std::vector<unsigned char>& out) {
+    if (at > size || n > size - at) return false;
+    out.resize(n);
+    in.seekg(static_cast<std::streamoff>(at));
+    return static_cast<bool>(
+        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n)));
+}
+
+}  // namespace
+
+bool CheckFontFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the font file";
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    const std::uint64_t size = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+    error = "not a TrueType font";
+    std::vector<unsigned char> b;
+    if (!ReadAt(in, size, 0, 12, b)) return false;
+    // A collection's first font, as the atlas reads it.
+    std::uint64_t font = 0;
+    if (std::memcmp(b.data(), "ttcf", 4) == 0) {
+        const std::uint32_t version = BigU32(&b[4]);
+        if ((version != 0x00010000 && version != 0x00020000) || BigU32(&b[8]) == 0) return false;
+        if (!ReadAt(in, size, 12, 4, b)) return false;
+        font = BigU32(b.data());
+        if (!ReadAt(in, size, font, 12, b)) return false;
+    }
+    const std::uint32_t tag = BigU32(b.data());
+    if (tag != 0x00010000 && tag != 0x31000000 && std::memcmp(b.data(), "true", 4) != 0 &&
+        std::memcmp(b.data(), "typ1", 4) != 0 && std::memcmp(b.data(), "OTTO", 4) != 0)
+        return false;
+    const std::size_t tables = BigU16(&b[4]);
+    std::vector<unsigned char> directory;
+    if (!ReadAt(in, size, font + 12, tables * 16, directory)) return false;
+    // The tables the atlas reads, each inside the file.
+    struct Table {
+        std::uint64_t at = 0, length = 0;
+        bool present = false;
+    };
+    Table cmap, head, hhea, hmtx, loca, glyf, cff;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const unsigned char* record = &directory[i * 16];
+        Table t{BigU32(record + 8), BigU32(record + 12), true};
+        if (t.at > size || t.length > size - t.at) return false;
+        const std::string name(reinterpret_cast<const char*>(record), 4);
+        if (name == "cmap") cmap = t;
+        if (name == "head") head = t;
+        if (name == "hhea") hhea = t;
+        if (name == "hmtx") hmtx = t;
+        if (name == "loca") loca = t;
+        if (name == "glyf") glyf = t;
+        if (name == "CFF ") cff = t;
+    }
+    if (!cmap.present || !head.present || !hhea.present || !hmtx.present) return false;
+    if (glyf.present ? !loca.present : !cff.present) return false;
+    if (head.length < 54 || cmap.length < 4) return false;
+    // A Unicode character map: Unicode, or Windows' BMP or full repertoire.
+    if (!ReadAt(in, size, cmap.at, 4, b)) return false;
+    const std::size_t maps = BigU16(&b[2]);
+    if (4 + maps * 8 > cmap.length || !ReadAt(in, size, cmap.at + 4, maps * 8, b)) return false;
+    for (std::size_t i = 0; i < maps; ++i) {
+        const std::uint16_t platform = BigU16(&b[i * 8]), encoding = BigU16(&b[i * 8 + 2]);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) {
+            error.clear();
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::uint32_t> DecodeUtf8(const std::string& text) {

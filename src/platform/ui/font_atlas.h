@@ -65,6 +65,11 @@ class FontAtlas {
     static inline std::uint64_t resets_ = 0;
 };
 
+// Whether a file is a TrueType font the atlas can read, from its header, table directory and
+// character map header alone (every table inside the file), without reading the rest; false
+// with `error` set ("cannot read the font file", "not a TrueType font") when it is not.
+bool CheckFontFile(const std::string& path, std::string& error);
+
 // Decodes UTF-8; malformed bytes read as U+FFFD.
 [[nodiscard]] std::vector<std::uint32_t> DecodeUtf8(const std::string& text);
 

@@ -22,7 +22,19 @@ Vector4 Sprite::PixelRect() const {
 Font::Font() : atlas_(std::make_unique<FontAtlas>()) {}
 Font::~Font() = default;
 
+bool Font::Open(const std::string& path, std::string& error) {
+    if (!CheckFontFile(path, error)) return false;
+    path_ = path;
+    read_ = false;
+    return true;
+}
+
 FontAtlas& Font::Atlas() const {
+    if (!read_ && !path_.empty()) {
+        read_ = true;
+        std::string error;
+        if (!atlas_->Load(path_, error)) Log::Error("font " + path_ + ": " + error);
+    }
     return *atlas_;
 }
 
@@ -205,7 +217,7 @@ void RegisterUiTypes() {
         t.FieldFn("file", [](Font& f, const Json& j, ReadContext& ctx) {
             ReadValue(j, f.file, ctx);
             std::string error;
-            if (!f.Atlas().Load(AssetDatabase::Get().Resolve(f.file).string(), error))
+            if (!f.Open(AssetDatabase::Get().Resolve(f.file).string(), error))
                 ctx.Fail(f.file + ": " + error);
         });
     });

@@ -519,6 +519,18 @@ TEST_F(UiTest, DrawListCarriesImagesFillsTextAndTheOverlay) {
 
 TEST_F(UiTest, AFontFileThatIsNoFontFailsTheLoad) {
     EXPECT_TRUE(AssetDatabase::Get().Load<Font>("fonts/lato_black.json")->Atlas().Valid());
+    // A font cut short, whose tables lie past its end, is refused before anything reads them.
+    const std::string cut = ::testing::TempDir() + "cut_font.ttf";
+    {
+        std::ifstream whole(AssetDatabase::Get().Resolve("fonts/Lato-Black.ttf"), std::ios::binary);
+        std::string bytes(20000, '\0');
+        whole.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(cut, std::ios::binary) << bytes;
+    }
+    Font cutFont;
+    std::string why;
+    EXPECT_FALSE(cutFont.Open(cut, why));
+    EXPECT_EQ(why, "not a TrueType font");
     Font font;
     ReadContext ctx("fonts/bad.json", nullptr);
     const auto& readFile = TypeRegistry::Get().Of<Font>().fields.at("file");
