@@ -5,6 +5,9 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -18,8 +21,16 @@ Color Image::At(int x, int y) const {
 }
 
 std::optional<std::pair<int, int>> ReadImageSize(const std::string& path, std::string& why) {
+    // One open for finding the file and reading its header: start-up checks dozens of them.
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                            &std::fclose);
+    struct stat status {};
+    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+        why = "file not found";
+        return std::nullopt;
+    }
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info(path.c_str(), &width, &height, &channels)) {
+    if (!stbi_info_from_file(file.get(), &width, &height, &channels)) {
         const char* reason = stbi_failure_reason();
         why = std::string("cannot read (") + (reason ? reason : "unknown") + ")";
         return std::nullopt;

@@ -26,8 +26,9 @@ struct Image {
 // keeps a small file that claims a huge size from asking for gigabytes.
 inline constexpr int kMaxImageSide = 4096;
 
-// The size a picture file declares, read from its header only; nothing (and why) when the file
-// cannot be read as a picture or is larger than kMaxImageSide either way.
+// The size a picture file declares, read from its header only; nothing (and why: "file not
+// found", "cannot read (...)", "WxH is larger than ...") when there is no such file, it cannot
+// be read as a picture or it is larger than kMaxImageSide either way.
 std::optional<std::pair<int, int>> ReadImageSize(const std::string& path, std::string& why);
 
 // Reads a PNG (or any format stb_image knows) as RGBA8. A missing, corrupt or too large file is

@@ -68,8 +68,6 @@ void RegisterRenderTypes() {
     AssetDatabase::Get().RegisterLoader<Texture>(
         [](const std::string& path) -> std::shared_ptr<Texture> {
             const std::string file = AssetDatabase::Get().Resolve(path).string();
-            if (!std::filesystem::is_regular_file(file))
-                throw ContentError(path, "", "texture file not found");
             std::string why;
             if (!ReadImageSize(file, why)) throw ContentError(path, "", "texture " + why);
             return std::make_shared<Texture>(path);
