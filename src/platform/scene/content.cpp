@@ -366,7 +366,9 @@ Json ParseContentJson(const std::string& text, const std::string& name) {
 // --- asset database --------------------------------------------------------------------------
 
 AssetDatabase& AssetDatabase::Get() {
-    static AssetDatabase db;
+    // Never destroyed: freeing every cached template's tree and asset one by one at exit was a
+    // twentieth of a short headless run, and nothing cached has anything to save.
+    static AssetDatabase& db = *new AssetDatabase;
     return db;
 }
 
