@@ -71,8 +71,12 @@ void PlayerController::Start() {
     if (UIManager::Instance)
         if (auto mesh = UIManager::Instance->GetPlayerMesh()) SetCharacterMesh(mesh);
 
-    if (StackLayer >= 0)
-        Physics::Attach(GetWorld()).SetLayersCollide(StackLayer, StackLayer, false);
+    if (StackLayer >= 0) {
+        PhysicsWorld& physics = Physics::Attach(GetWorld());
+        physics.SetLayersCollide(StackLayer, StackLayer, false);
+        for (int layer = 0; layer < 32; ++layer)
+            if (StackIgnores.Contains(layer)) physics.SetLayersCollide(StackLayer, layer, false);
+    }
     const int startBoxes = CubeUpgrade::currentLevel();
     for (int i = 0; i < startBoxes && BoxTemplate; ++i)
         if (SceneObject* box = GetWorld().Instantiate(*BoxTemplate))
@@ -328,8 +332,8 @@ Routine PlayerController::_KeepColumn() {
 // its floor holds it: a box that fell into the box under it is put back on top of it and falls
 // no faster than it. Gaps are left alone, so boxes still drop into the place of a box knocked
 // off, and the column falls as a whole when its bottom box loses the floor. The character
-// stands on the top box by the same rule, besides its own contact with it, so neither a
-// landing nor its weight sinks the top box into the one below or the character into the box.
+// stands on the top box by the same rule (its layer need not meet the stack's), so a landing
+// ends exactly on the box, and neither a landing nor its weight sinks the top box.
 void PlayerController::KeepColumn() {
     const Transform* below = nullptr;
     Rigidbody* belowBody = nullptr;

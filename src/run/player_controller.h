@@ -49,6 +49,9 @@ class PlayerController : public Component {
     // itself: the column's boxes do not collide with each other, KeepColumn holds them up.
     // -1 leaves boxes on their own layers.
     int StackLayer = -1;
+    // Further layers the stack layer never meets: the character's and the player's trigger,
+    // which need nothing of the stacked boxes (KeepColumn stands the character on the top box).
+    LayerMask StackIgnores;
 
     // --- run time
     bool CanPlaySound = true;      // box sounds are skipped while false

@@ -48,6 +48,7 @@ void RegisterRunTypes() {
                              ctx.Fail("StackLayer must be a layer in 0..31, or -1 for none");
                          p.StackLayer = layer;
                      })
+            .Field("StackIgnores", &P::StackIgnores)
             .Call("StartMoving", &P::StartMoving)
             .Call("EnableSound", &P::EnableSound)
             .Call("Boost", &P::Boost)
