@@ -112,13 +112,22 @@ std::vector<RaycastHit> Cast(PhysicsWorld::Impl& impl, const Vector3& origin,
     if (impl.parkedCount > 0) impl.parked.rayTest(from, to, callback);
     // Objects moved since the last step are tested where they are now, without touching the
     // broadphase (the next step refreshes their bounds once).
+    // Only those whose bounds meet the ray's can be hit, as the broadphase sees it.
     const btTransform fromT(btQuaternion::getIdentity(), from),
         toT(btQuaternion::getIdentity(), to);
-    for (const btCollisionObject* o : impl.boundsPending)
-        if (callback.Wants(o))
-            btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o),
-                                            o->getCollisionShape(), o->getWorldTransform(),
-                                            callback);
+    btVector3 rayLo = from, rayHi = from;
+    rayLo.setMin(to);
+    rayHi.setMax(to);
+    const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold,
+                          gContactBreakingThreshold);
+    for (const btCollisionObject* o : impl.boundsPending) {
+        if (!callback.Wants(o)) continue;
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        if (!TestAabbAgainstAabb2(lo - slack, hi + slack, rayLo, rayHi)) continue;
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o),
+                                        o->getCollisionShape(), o->getWorldTransform(), callback);
+    }
 
     auto& records = callback.hits;
     std::stable_sort(records.begin(), records.end(),
