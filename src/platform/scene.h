@@ -327,6 +327,12 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     [[nodiscard]] bool ActiveSelf() const { return activeSelf_; }
     [[nodiscard]] bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
+
+    // Where the world's physics keeps what it holds for this object's bodies and colliders
+    // (0: nothing yet), so that it finds them without a look-up as it visits the objects below
+    // every moved transform. Only the physics reads or sets it.
+    [[nodiscard]] std::uint32_t PhysicsIndex() const { return physicsIndex_; }
+    void SetPhysicsIndex(std::uint32_t index) { physicsIndex_ = index; }
     [[nodiscard]] bool IsDestroyed() const { return destroyed_; }
 
     // Adds a component; on an active, live object its creation and enable handlers run at once.
@@ -365,6 +371,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     bool destroyed_ = false;
     bool pendingFree_ = false;  // handlers have run; freed at the next sweep
     bool keepAcrossLoads_ = false;
+    std::uint32_t physicsIndex_ = 0;
     std::vector<std::shared_ptr<Component>> components_;
 };
 

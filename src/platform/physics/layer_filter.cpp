@@ -88,10 +88,10 @@ void PhysicsWorld::Impl::PartPairsThatNoLongerMeet() {
 }
 
 void PhysicsWorld::Impl::LayerChanged(const SceneObject& object) {
-    auto it = slotsOf.find(&object);
-    if (it == slotsOf.end()) return;
+    const ObjectSlots* found = SlotsOf(object);
+    if (!found) return;
     // Copied: waking may unpark bodies, which touches no slot lists, but stay safe.
-    const ObjectSlots slots = it->second;
+    const ObjectSlots slots = *found;
     for (ColliderSlot* c : slots.colliders) {
         if (c->object)
             RefilterStandalone(*c);

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/physics.h"
@@ -56,6 +55,7 @@ struct ColliderSlot {
     std::uint64_t id = 0;
     Collider* collider = nullptr;
     const SceneObject* owner = nullptr;  // the collider's object, kept for when it is gone
+    std::uint32_t objectIndex = 0;       // its object's entry in Impl::objectSlots
     bool moved = false;                  // listed in Impl::movedColliders
     Ref<Collider> ref;
     BodySlot* body = nullptr;                  // attached body, nullptr when static
@@ -77,6 +77,7 @@ struct BodySlot {
     std::uint64_t id = 0;
     Rigidbody* rigidbody = nullptr;
     const SceneObject* owner = nullptr;  // the body's object, kept for when it is gone
+    std::uint32_t objectIndex = 0;       // its object's entry in Impl::objectSlots
     bool moved = false;                  // listed in Impl::movedBodies
     Ref<Rigidbody> ref;
     std::unique_ptr<btRigidBody> body;
@@ -92,8 +93,11 @@ struct BodySlot {
     Vector3 preStepVelocity{0.0f};
 };
 
-// The slots of one scene object's components.
+// The slots of one scene object's components, at the index the object keeps
+// (SceneObject::PhysicsIndex). `owner` says whose they are: an object whose slots were let go
+// may still carry its old index after another object took it over.
 struct ObjectSlots {
+    const SceneObject* owner = nullptr;  // nullptr while the entry is free
     std::vector<BodySlot*> bodies;
     std::vector<ColliderSlot*> colliders;
 };
@@ -261,8 +265,10 @@ struct PhysicsWorld::Impl {
     bool structureDirty = true;
     // Moves: the world's move log, taken before each sync, marks the slots on and below every
     // moved transform; only those are looked at (statics and resting bodies cost nothing).
-    std::unordered_map<const SceneObject*, physics_detail::ObjectSlots> slotsOf;
-    std::vector<Transform*> movedTransforms;  // reused buffer
+    std::vector<physics_detail::ObjectSlots> objectSlots{1};  // entry 0 stands for none
+    std::vector<std::uint32_t> freeObjectSlots;
+    std::vector<Transform*> movedTransforms;   // reused buffer
+    std::vector<const Transform*> movesBelow;  // reused by TakeMoves
     std::vector<BodySlot*> movedBodies;
     std::vector<ColliderSlot*> movedColliders;
     bool sleepingAllowed = true;
@@ -314,10 +320,14 @@ struct PhysicsWorld::Impl {
     void RefreshPendingBounds();
     void KeepRestingTreeBalanced();
     void ForgetPairsOf(std::uint64_t colliderId);
-    void Track(BodySlot& b);
-    void Track(ColliderSlot& c);
+    void Track(BodySlot& b, SceneObject& owner);
+    void Track(ColliderSlot& c, SceneObject& owner);
     void Untrack(BodySlot& b);
     void Untrack(ColliderSlot& c);
+    std::uint32_t ObjectSlotsIndex(SceneObject& owner);
+    void ReleaseObjectSlots(std::uint32_t index);
+    // The object's slots, nullptr when it has none.
+    [[nodiscard]] const physics_detail::ObjectSlots* SlotsOf(const SceneObject& object) const;
     // Marks the slots on and below every transform moved since the last call.
     void TakeMoves();
 

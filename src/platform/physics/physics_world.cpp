@@ -38,6 +38,17 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
                      HasAny(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f);
 }
 
+// The freezes as Bullet's factors. A body that cannot turn at all has no gyroscopic torque;
+// Bullet would still work it out (as zero) for it every step.
+void ApplyConstraints(btRigidBody& body, RigidbodyConstraints c) {
+    body.setLinearFactor(LinearFactor(c));
+    body.setAngularFactor(AngularFactor(c));
+    int flags = body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if ((c & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation)
+        flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    body.setFlags(flags);
+}
+
 // The collider's shape frame in its own object's frame: the scaled centre.
 btTransform CenterOffset(const Collider& c, const Vector3& scale) {
     return btTransform(btQuaternion::getIdentity(), ToBt(c.Center() * scale));
@@ -95,7 +106,8 @@ void PhysicsWorld::Impl::DetachAll() {
     entered.clear();
     movedBodies.clear();
     movedColliders.clear();
-    slotsOf.clear();
+    objectSlots.resize(1);
+    freeObjectSlots.clear();
     parkedCount = 0;
     colliders.clear();
     bodies.clear();
@@ -258,28 +270,62 @@ void PhysicsWorld::Impl::ForgetPairsOf(std::uint64_t id) {
     std::erase_if(parkedPairs, of);
 }
 
-void PhysicsWorld::Impl::Track(BodySlot& b) {
-    slotsOf[b.owner].bodies.push_back(&b);
+std::uint32_t PhysicsWorld::Impl::ObjectSlotsIndex(SceneObject& owner) {
+    if (const std::uint32_t kept = owner.PhysicsIndex();
+        kept < objectSlots.size() && objectSlots[kept].owner == &owner)
+        return kept;
+    std::uint32_t index;
+    if (freeObjectSlots.empty()) {
+        index = static_cast<std::uint32_t>(objectSlots.size());
+        objectSlots.emplace_back();
+    } else {
+        index = freeObjectSlots.back();
+        freeObjectSlots.pop_back();
+    }
+    objectSlots[index].owner = &owner;
+    owner.SetPhysicsIndex(index);
+    return index;
 }
 
-void PhysicsWorld::Impl::Track(ColliderSlot& c) {
-    slotsOf[c.owner].colliders.push_back(&c);
+void PhysicsWorld::Impl::ReleaseObjectSlots(std::uint32_t index) {
+    ObjectSlots& slots = objectSlots[index];
+    if (!slots.bodies.empty() || !slots.colliders.empty()) return;
+    // The object itself may be gone already: its index is left as it is (see ObjectSlots).
+    slots.owner = nullptr;
+    freeObjectSlots.push_back(index);
+}
+
+const ObjectSlots* PhysicsWorld::Impl::SlotsOf(const SceneObject& object) const {
+    const std::uint32_t index = object.PhysicsIndex();
+    if (index == 0 || index >= objectSlots.size() || objectSlots[index].owner != &object)
+        return nullptr;
+    return &objectSlots[index];
+}
+
+void PhysicsWorld::Impl::Track(BodySlot& b, SceneObject& owner) {
+    b.objectIndex = ObjectSlotsIndex(owner);
+    objectSlots[b.objectIndex].bodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::Track(ColliderSlot& c, SceneObject& owner) {
+    c.objectIndex = ObjectSlotsIndex(owner);
+    objectSlots[c.objectIndex].colliders.push_back(&c);
 }
 
 void PhysicsWorld::Impl::Untrack(BodySlot& b) {
     if (b.moved) std::erase(movedBodies, &b);
-    auto it = slotsOf.find(b.owner);
-    if (it == slotsOf.end()) return;
-    std::erase(it->second.bodies, &b);
-    if (it->second.bodies.empty() && it->second.colliders.empty()) slotsOf.erase(it);
+    if (b.objectIndex == 0) return;
+    std::erase(objectSlots[b.objectIndex].bodies, &b);
+    ReleaseObjectSlots(b.objectIndex);
+    b.objectIndex = 0;
 }
 
 void PhysicsWorld::Impl::Untrack(ColliderSlot& c) {
     if (c.moved) std::erase(movedColliders, &c);
-    auto it = slotsOf.find(c.owner);
-    if (it == slotsOf.end()) return;
-    std::erase(it->second.colliders, &c);
-    if (it->second.bodies.empty() && it->second.colliders.empty()) slotsOf.erase(it);
+    if (c.objectIndex == 0) return;
+    std::erase(objectSlots[c.objectIndex].colliders, &c);
+    ReleaseObjectSlots(c.objectIndex);
+    c.objectIndex = 0;
 }
 
 void PhysicsWorld::Impl::TakeMoves() {
@@ -287,18 +333,17 @@ void PhysicsWorld::Impl::TakeMoves() {
     if (movedTransforms.empty()) return;
     // A moved transform moves everything below it; a subtree already walked this time is
     // walked again only when it was listed on its own, which the marks make cheap.
-    std::vector<const Transform*> stack;
     for (const Transform* moved : movedTransforms) {
-        stack.push_back(moved);
-        while (!stack.empty()) {
-            const Transform* t = stack.back();
-            stack.pop_back();
-            for (const Transform* child : t->Children()) stack.push_back(child);
-            auto it = slotsOf.find(&t->Object());
-            if (it == slotsOf.end()) continue;
-            for (BodySlot* b : it->second.bodies)
+        movesBelow.push_back(moved);
+        while (!movesBelow.empty()) {
+            const Transform* t = movesBelow.back();
+            movesBelow.pop_back();
+            for (const Transform* child : t->Children()) movesBelow.push_back(child);
+            const ObjectSlots* slots = SlotsOf(t->Object());
+            if (!slots) continue;
+            for (BodySlot* b : slots->bodies)
                 if (!b->moved) b->moved = true, movedBodies.push_back(b);
-            for (ColliderSlot* c : it->second.colliders)
+            for (ColliderSlot* c : slots->colliders)
                 if (!c->moved) c->moved = true, movedColliders.push_back(c);
         }
     }
@@ -429,8 +474,7 @@ void PhysicsWorld::Impl::BuildBody(BodySlot& b) {
     }
     body.setSleepingThresholds(kLinearSleepSpeed, kAngularSleepSpeed);
     ApplySleepState(b);
-    body.setLinearFactor(LinearFactor(rb.Constraints()));
-    body.setAngularFactor(AngularFactor(rb.Constraints()));
+    ApplyConstraints(body, rb.Constraints());
     if (!kinematic) {
         body.setLinearVelocity(ToBt(rb.velocity_) * body.getLinearFactor());
         body.setAngularVelocity(ToBt(rb.angularVelocity_) * body.getAngularFactor());
@@ -600,7 +644,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     slot->owner = &rb.Object();
     rb.slot_ = slot.get();
     rb.physics_ = this;
-    impl_->Track(*slot);
+    impl_->Track(*slot, rb.Object());
     impl_->bodies.push_back(std::move(slot));
     ++impl_->attachEpoch;
     impl_->structureDirty = true;
@@ -640,8 +684,7 @@ void PhysicsWorld::BodyConstraintsChanged(Rigidbody& rb) {
     }
     // Applied in place: the body keeps its pairs and its place in the simulation.
     btRigidBody& body = *slot->body;
-    body.setLinearFactor(LinearFactor(rb.Constraints()));
-    body.setAngularFactor(AngularFactor(rb.Constraints()));
+    ApplyConstraints(body, rb.Constraints());
     body.setLinearVelocity(ToBt(rb.velocity_));
     body.setAngularVelocity(ToBt(rb.angularVelocity_));
     impl_->Wake(*slot);
@@ -656,7 +699,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     slot->owner = &collider.Object();
     collider.slot_ = slot.get();
     collider.physics_ = this;
-    impl_->Track(*slot);
+    impl_->Track(*slot, collider.Object());
     impl_->colliders.push_back(std::move(slot));
     impl_->structureDirty = true;
 }
