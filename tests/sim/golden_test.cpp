@@ -17,7 +17,7 @@ namespace {
 
 // Changes only when the run's behaviour changes on purpose; then update both from the failure
 // message, after checking the new run still plays right.
-constexpr std::uint64_t kGoldenPoseHash = 0xc7cf324f1879e110ull;
+constexpr std::uint64_t kGoldenPoseHash = 0xc2b062cfc99cfd99ull;
 constexpr const char* kGoldenReport =
     R"({"outcome":"death","multiplier":0,"run_gems":0,"boxes_collected":3,)"
     R"("boxes_lost":{"wall":2,"lava":2,"finish":0},"max_stack":4,"seconds":3.583,"frames":215,)"

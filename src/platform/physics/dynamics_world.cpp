@@ -72,12 +72,14 @@ DynamicsWorld::~DynamicsWorld() = default;
 
 void DynamicsWorld::updateAabbs() {
     // Bullet's pass refreshes every active object, in the world's order; the others are static
-    // (refreshed by hand when moved) or asleep.
+    // (refreshed by hand when moved) or asleep. A body without a shape meets nothing, so its
+    // leaf is left where it is (a character's limbs and its runner body move every step).
     active_.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        if (m_nonStaticRigidBodies[i]->isActive()) active_.push_back(m_nonStaticRigidBodies[i]);
+        if (m_nonStaticRigidBodies[i]->isActive() && !Shapeless(*m_nonStaticRigidBodies[i]))
+            active_.push_back(m_nonStaticRigidBodies[i]);
     for (btCollisionObject* o : kinematic)
-        if (o->isActive()) active_.push_back(o);
+        if (o->isActive() && !Shapeless(*o)) active_.push_back(o);
     std::sort(active_.begin(), active_.end(), InWorldOrder);
     for (btCollisionObject* o : active_) updateSingleAabb(o);
 }

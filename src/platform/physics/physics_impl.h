@@ -41,6 +41,12 @@ inline constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
 // The second user index of an object whose broadphase bounds are out of date.
 inline constexpr int kBoundsPending = 1;
 
+// A body with no solid collider: it meets nothing, so its broadphase leaf is not moved along
+// with it (DynamicsWorld::updateAabbs) and searches of the broadphase pass over it.
+inline bool Shapeless(const btCollisionObject& o) {
+    return o.getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE;
+}
+
 // What a Bullet object stands for, kept in its user index.
 enum class ObjectKind : int { Body = 1, Collider = 2 };
 

@@ -169,7 +169,7 @@ struct WakeCallback : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (o != self && o->getUserIndex() == static_cast<int>(ObjectKind::Body) &&
-            !o->isStaticOrKinematicObject() && !o->isActive())
+            !o->isStaticOrKinematicObject() && !o->isActive() && !Shapeless(*o))
             o->activate(true);
         return true;
     }

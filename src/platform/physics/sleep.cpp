@@ -57,7 +57,7 @@ struct AwakeInBox : btBroadphaseAabbCallback {
     bool any = false;
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o != self && o->isActive()) any = true;
+        if (o != self && o->isActive() && !Shapeless(*o)) any = true;
         return true;
     }
 };
