@@ -2,8 +2,10 @@
 // is not. Tracks of 15, 60 and 240 pieces (goal: 240 within 1.25x of 15); 0, 500 and 2000 loose
 // boxes resting beside a 60-piece track (goal: 2000 within 1.5x of 0); stacks of 5 to 200 boxes
 // (goal: linear in the height, and every box still in the column at the end). Each measures 400
-// steps after 100 untimed ones; with loose boxes, after 150: they rest from the start and fall
-// asleep once they have rested for Bullet's two seconds, so the timed steps see them resting.
+// steps after 100 untimed ones; the loose-box cases (none included, so all time the same
+// stretch of the run) after 250: the boxes rest from the start and fall asleep once they have
+// rested for Bullet's two seconds (by about step 170), so the timed steps see them resting, not
+// the last of their settling.
 // 500 steps at 10 units/s stay on the shortest track (15 pieces of 7 units), so every case
 // measures running on the track, never a fall past its end.
 #include <benchmark/benchmark.h>
@@ -15,15 +17,15 @@
 namespace {
 
 constexpr int kWarmSteps = 100;
-constexpr int kWarmStepsLoose = 150;
+constexpr int kWarmStepsLoose = 250;
 constexpr int kTimedSteps = 400;
 
-void Measure(benchmark::State& state, int pieces, int loose, int stack) {
+void Measure(benchmark::State& state, int pieces, int loose, int stack, int warmSteps) {
     bool column = true;
     for (auto _ : state) {
         state.PauseTiming();
         auto track = std::make_unique<sr::bench::RunnerTrack>(pieces, loose, stack);
-        for (int i = 0; i < (loose > 0 ? kWarmStepsLoose : kWarmSteps); ++i) track->Step();
+        for (int i = 0; i < warmSteps; ++i) track->Step();
         state.ResumeTiming();
         for (int i = 0; i < kTimedSteps; ++i) track->Step();
         state.PauseTiming();
@@ -38,13 +40,14 @@ void Measure(benchmark::State& state, int pieces, int loose, int stack) {
 }
 
 void BM_TrackPieces(benchmark::State& s) {
-    Measure(s, static_cast<int>(s.range(0)), 0, 5);
+    Measure(s, static_cast<int>(s.range(0)), 0, 5, kWarmSteps);
 }
+// Every count, none included, times the same stretch of the run.
 void BM_RestingLooseBoxes(benchmark::State& s) {
-    Measure(s, 60, static_cast<int>(s.range(0)), 5);
+    Measure(s, 60, static_cast<int>(s.range(0)), 5, kWarmStepsLoose);
 }
 void BM_StackHeight(benchmark::State& s) {
-    Measure(s, 60, 0, static_cast<int>(s.range(0)));
+    Measure(s, 60, 0, static_cast<int>(s.range(0)), kWarmSteps);
 }
 BENCHMARK(BM_TrackPieces)->Arg(15)->Arg(60)->Arg(240)->Iterations(5);
 BENCHMARK(BM_RestingLooseBoxes)->Arg(0)->Arg(500)->Arg(2000)->Iterations(3);
