@@ -53,11 +53,11 @@ class TreeBuilder {
                                                                  ReadContext& rootCtx) const;
 
     // The check of a template: its tree alone, built in this (fresh) builder under `parent` as a
-    // first copy would be, with its fields set and checked; `plan` gets the record of it.
-    // `tctx` becomes the template's read context, entered from `from`.
+    // first copy would be, with its fields set and checked; `plan`, unless null, gets the record
+    // of it. `tctx` becomes the template's read context, entered from `from`.
     SceneObject& BuildTemplateTree(const Template& tmpl, Transform* parent, const ReadContext& from,
                                    ReadContext& tctx,
-                                   std::shared_ptr<const TemplateCopyPlan>& plan);
+                                   std::shared_ptr<const TemplateCopyPlan>* plan);
 
     void ApplyFields(bool checkRequired = false) {
         // Per component with required fields, in the order first seen: the values given for it.
@@ -392,12 +392,12 @@ SceneObject& TreeBuilder::BuildInstance(const Json& j, Transform* parent, ReadCo
 
 SceneObject& TreeBuilder::BuildTemplateTree(const Template& tmpl, Transform* parent,
                                             const ReadContext& from, ReadContext& tctx,
-                                            std::shared_ptr<const TemplateCopyPlan>& plan) {
+                                            std::shared_ptr<const TemplateCopyPlan>* plan) {
     EnterTemplate(tctx, from);
     tctx.Push("object");
-    StartRecording();
+    if (plan) StartRecording();
     SceneObject& o = Build(tmpl.object, parent, tctx, "");
-    plan = Record(o, tctx);
+    if (plan) *plan = Record(o, tctx);
     ApplyFields();
     return o;
 }
@@ -407,16 +407,19 @@ SceneObject& TreeBuilder::BuildFirstInstance(Template& tmpl, Transform* parent, 
     // kept as the instance instead of being thrown away and built again. Its fields are set
     // already; they stay listed here, so the instance's overrides come after them and the
     // scene's required fields and checks see them as they would a tree built in this builder.
+    // No copy plan is recorded: most templates a scene instances are never copied while it
+    // runs (the first copy records one), and recording the interface's would cost more than
+    // reading it.
     CheckTemplateDepth(ctx);
     tmpl.validated = true;  // before building, so a template may refer to itself
     std::size_t mark = world_.UnbornMark();
     SceneObject* root = nullptr;
     try {
         TreeBuilder check(world_);
+        // What it makes joins this builder's record, when this build is recorded.
+        if (recording_) check.StartRecording();
         auto tctx = std::make_unique<ReadContext>(tmpl.AssetPath(), &world_);
-        std::shared_ptr<const TemplateCopyPlan> recorded;
-        SceneObject& o = check.BuildTemplateTree(tmpl, parent, ctx, *tctx, recorded);
-        TemplateCheck::KeepPlan(tmpl, std::move(recorded));
+        SceneObject& o = check.BuildTemplateTree(tmpl, parent, ctx, *tctx, nullptr);
         for (PendingFields& p : check.pending_) pending_.push_back(std::move(p));
         templateContexts_.push_back(std::move(tctx));
         for (auto& c : check.templateContexts_) templateContexts_.push_back(std::move(c));
@@ -587,7 +590,7 @@ void ValidateTemplate(Template& tmpl, ReadContext& ctx) {
         std::shared_ptr<const TemplateCopyPlan> recorded;
         GuardedBuild(world, [&](TreeBuilder& b, std::vector<SceneObject*>& r) {
             ReadContext tctx(tmpl.AssetPath(), ctx.GetWorld());
-            r.push_back(&b.BuildTemplateTree(tmpl, nullptr, ctx, tctx, recorded));
+            r.push_back(&b.BuildTemplateTree(tmpl, nullptr, ctx, tctx, &recorded));
         });
         world.DiscardUnbornSince(mark);
         TemplateCheck::KeepPlan(tmpl, std::move(recorded));
