@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "platform/log.h"
 #include "platform/text_file.h"
@@ -11,40 +12,77 @@
 
 namespace sr {
 
+namespace {
+
+// The white space a stream's `>>` skips in the C locale.
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A row's words, split as `>>` splits them, without a stream per row: a recorded run has a
+// row per frame.
+class Words {
+  public:
+    explicit Words(std::string_view line) : rest_(line) {}
+
+    std::optional<std::string_view> Next() {
+        std::size_t i = 0;
+        while (i < rest_.size() && IsSpace(rest_[i])) ++i;
+        if (i == rest_.size()) {
+            rest_ = {};
+            return std::nullopt;
+        }
+        std::size_t j = i;
+        while (j < rest_.size() && !IsSpace(rest_[j])) ++j;
+        const std::string_view word = rest_.substr(i, j - i);
+        rest_.remove_prefix(j);
+        return word;
+    }
+    // What follows the last word read.
+    [[nodiscard]] std::string_view Rest() const { return rest_; }
+
+  private:
+    std::string_view rest_;
+};
+
+constexpr std::string_view kExpected =
+    "expected 'seconds x y down|held|up' or 'seconds click Path'";
+
+}  // namespace
+
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& source,
                                               std::string& error) {
     InputScript script;
-    std::istringstream lines(text);
-    std::string line;
+    std::string_view remaining(text);
     int number = 0;
     double last = -1.0;
-    while (std::getline(lines, line)) {
+    while (!remaining.empty()) {
+        const std::size_t newline = remaining.find('\n');
+        const std::string_view line = remaining.substr(0, newline);
+        remaining.remove_prefix(newline == std::string_view::npos ? remaining.size() : newline + 1);
         ++number;
-        auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream fields(line);
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        Words fields(line);
         InputRow row;
-        std::string phase, extra;
-        auto fail = [&](const std::string& why) {
-            error = source + ":" + std::to_string(number) + ": " + why;
+        auto fail = [&](std::string_view why) {
+            error = source + ":" + std::to_string(number) + ": " + std::string(why);
             return std::nullopt;
         };
-        const std::string expected = "expected 'seconds x y down|held|up' or 'seconds click Path'";
         // Numbers follow the command line's policy: no hex, "inf" or "nan", one sign at most.
-        std::string timeWord, word;
-        if (!(fields >> timeWord >> word)) return fail(expected);
-        const std::optional<double> time = ParseNumber(timeWord);
-        if (!time) return fail(expected);
+        const std::optional<std::string_view> timeWord = fields.Next(), word = fields.Next();
+        if (!word) return fail(kExpected);
+        const std::optional<double> time = ParseNumber(*timeWord);
+        if (!time) return fail(kExpected);
         row.time = *time;
-        if (word == "click") {
-            std::string path;
-            std::getline(fields, path);
+        if (*word == "click") {
+            const std::string_view path = fields.Rest();
             // A line from a file written on another system may end in "\r": it is a blank.
             const auto start = path.find_first_not_of(" \t\r");
             const auto end = path.find_last_not_of(" \t\r");
-            if (start == std::string::npos)
+            if (start == std::string_view::npos)
                 return fail("a click names a control: 'seconds click Path/To/Button'");
-            row.target = path.substr(start, end - start + 1);
+            row.target = std::string(path.substr(start, end - start + 1));
             if (row.target.find_first_of(" \t\r") != std::string::npos)
                 return fail("a control's path has no spaces: '" + row.target + "'");
             if (row.time < 0.0) return fail("time must be a number of seconds from 0");
@@ -54,25 +92,26 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             script.rows_.push_back(row);
             continue;
         }
-        std::string yWord;
-        if (!(fields >> yWord >> phase)) return fail(expected);
-        if (fields >> extra) return fail("unexpected '" + extra + "' after the phase");
-        const std::optional<double> x = ParseNumber(word), y = ParseNumber(yWord);
-        if (!x || !y) return fail(expected);
+        const std::optional<std::string_view> yWord = fields.Next(), phase = fields.Next();
+        if (!phase) return fail(kExpected);
+        if (const auto extra = fields.Next())
+            return fail("unexpected '" + std::string(*extra) + "' after the phase");
+        const std::optional<double> x = ParseNumber(*word), y = ParseNumber(*yWord);
+        if (!x || !y) return fail(kExpected);
         if (row.time < 0.0) return fail("time must be a number of seconds from 0");
         constexpr double kMaxPixel = std::numeric_limits<float>::max();
         if (std::abs(*x) > kMaxPixel || std::abs(*y) > kMaxPixel)
             return fail("pixel positions must be finite numbers");
         row.position = {static_cast<float>(*x), static_cast<float>(*y)};
         if (row.time < last) return fail("rows must be in time order");
-        if (phase == "down")
+        if (*phase == "down")
             row.phase = PointerPhase::Down;
-        else if (phase == "held")
+        else if (*phase == "held")
             row.phase = PointerPhase::Held;
-        else if (phase == "up")
+        else if (*phase == "up")
             row.phase = PointerPhase::Up;
         else
-            return fail("phase must be down, held or up, not '" + phase + "'");
+            return fail("phase must be down, held or up, not '" + std::string(*phase) + "'");
         last = row.time;
         script.rows_.push_back(row);
     }
