@@ -94,6 +94,11 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     for (btCollisionObject* o : kinematic) save(o);
 }
 
+void RebuildBalanced(btDbvtBroadphase& broadphase) {
+    constexpr int kBottomUpLeaves = 8;
+    for (btDbvt& tree : broadphase.m_sets) tree.optimizeTopDown(kBottomUpLeaves);
+}
+
 void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     if (!pairsGone) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
 }

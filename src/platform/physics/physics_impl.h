@@ -47,6 +47,11 @@ inline bool Shapeless(const btCollisionObject& o) {
     return o.getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE;
 }
 
+// Rebuilds both trees of a broadphase balanced, split top down to groups of a few leaves.
+// (Bullet's own optimize() finishes groups of up to 128 leaves bottom up, which costs the
+// cube of a group's size: a 500-piece track took millions of instructions.)
+void RebuildBalanced(btDbvtBroadphase& broadphase);
+
 // What a Bullet object stands for, kept in its user index.
 enum class ObjectKind : int { Body = 1, Collider = 2 };
 
@@ -269,6 +274,12 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextId = 0;
     std::uint64_t attachEpoch = 1;  // bumped whenever the set of bodies changes
     bool structureDirty = true;
+    // A structure pass checks every collider's body only when the set of bodies changed since
+    // it last did (checkedEpoch); otherwise the colliders added since and the moved ones.
+    std::uint64_t checkedEpoch = 0;
+    std::vector<ColliderSlot*> addedColliders;
+    std::vector<ColliderSlot*> toCheck;  // reused
+    bool ridersDirty = true;  // a body or a collider on one went in or out: ListRiders again
     // Moves: the world's move log, taken before each sync, marks the slots on and below every
     // moved transform; only those are looked at (statics and resting bodies cost nothing).
     std::vector<physics_detail::ObjectSlots> objectSlots{1};  // entry 0 stands for none

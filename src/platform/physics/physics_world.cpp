@@ -54,6 +54,10 @@ btTransform CenterOffset(const Collider& c, const Vector3& scale) {
     return btTransform(btQuaternion::getIdentity(), ToBt(c.Center() * scale));
 }
 
+bool ById(const ColliderSlot* x, const ColliderSlot* y) {
+    return x->id < y->id;
+}
+
 template <class Slot>
 void EraseSlot(std::vector<std::unique_ptr<Slot>>& slots, const Slot* slot) {
     std::erase_if(slots, [slot](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
@@ -106,6 +110,8 @@ void PhysicsWorld::Impl::DetachAll() {
     entered.clear();
     movedBodies.clear();
     movedColliders.clear();
+    addedColliders.clear();
+    ridersDirty = true;
     objectSlots.resize(1);
     freeObjectSlots.clear();
     parkedCount = 0;
@@ -219,7 +225,7 @@ void PhysicsWorld::Impl::KeepRestingTreeBalanced() {
     // is long. Rebuilt balanced whenever it has grown by a quarter since the last time.
     const int leaves = broadphase.m_sets[1].m_leaves;
     if (leaves <= restingLeavesBalanced + restingLeavesBalanced / 4 + 16) return;
-    broadphase.optimize();
+    RebuildBalanced(broadphase);
     restingLeavesBalanced = leaves;
 }
 
@@ -235,6 +241,7 @@ void PhysicsWorld::Impl::ApplySleepState(BodySlot& b) {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodySlot& b) {
     if (!b.inWorld) return;
+    ridersDirty = true;
     ForgetPendingBounds(b.body.get());
     // What rested on it falls.
     WakeBodiesAround(*b.body);
@@ -258,6 +265,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodySlot& b) {
 
 void PhysicsWorld::Impl::RemoveColliderFromWorld(ColliderSlot& c) {
     if (!c.inWorld) return;
+    if (c.body) ridersDirty = true;
     ForgetPendingBounds(c.object.get());
     if (!c.collider->IsTrigger()) WakeBodiesAround(*c.object);
     dynamics.removeCollisionObject(c.object.get());
@@ -322,6 +330,7 @@ void PhysicsWorld::Impl::Untrack(BodySlot& b) {
 
 void PhysicsWorld::Impl::Untrack(ColliderSlot& c) {
     if (c.moved) std::erase(movedColliders, &c);
+    std::erase(addedColliders, &c);
     if (c.objectIndex == 0) return;
     std::erase(objectSlots[c.objectIndex].colliders, &c);
     ReleaseObjectSlots(c.objectIndex);
@@ -394,6 +403,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderSlot& c) {
     const LayerFilter filter = FilterOf(c);
     dynamics.addCollisionObject(&o, filter.group, filter.mask);
     c.inWorld = true;
+    if (c.body) ridersDirty = true;
     // Bodies resting where it appears must notice it (a trigger sees only awake bodies).
     WakeBodiesAround(o);
 }
@@ -484,6 +494,7 @@ void PhysicsWorld::Impl::BuildBody(BodySlot& b) {
     const LayerFilter filter = FilterOf(b);
     dynamics.addRigidBody(&body, filter.group, filter.mask);
     b.inWorld = true;
+    ridersDirty = true;
     ListAwake(b);
     b.synced = pose;
     b.stamp = rb.GetTransform().ChainStamp();
@@ -528,10 +539,21 @@ void PhysicsWorld::Impl::Flush() {
             c.chainKey != ChainKey(c.collider->GetTransform()))
             ResolveAttachment(c);
     };
-    if (structureDirty)
+    if (structureDirty && checkedEpoch != attachEpoch) {
         for (auto& c : colliders) check(*c);
-    else
+        checkedEpoch = attachEpoch;
+    } else if (structureDirty && !addedColliders.empty()) {
+        // The same set of bodies: only new colliders and moved ones can have another, in id
+        // order as the walk over every collider would take them.
+        toCheck.assign(movedColliders.begin(), movedColliders.end());
+        toCheck.insert(toCheck.end(), addedColliders.begin(), addedColliders.end());
+        std::sort(toCheck.begin(), toCheck.end(), ById);
+        toCheck.erase(std::unique(toCheck.begin(), toCheck.end()), toCheck.end());
+        for (ColliderSlot* c : toCheck) check(*c);
+    } else {
         for (ColliderSlot* c : movedColliders) check(*c);
+    }
+    addedColliders.clear();
     if (!structureDirty) return;
     for (auto& c : colliders) {
         if (!c->dirty) continue;
@@ -551,7 +573,8 @@ void PhysicsWorld::Impl::Flush() {
     }
     for (auto& b : bodies)
         if (b->dirty) BuildBody(*b);
-    ListRiders();
+    if (ridersDirty) ListRiders();
+    ridersDirty = false;
     structureDirty = false;
 }
 
@@ -700,6 +723,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     collider.slot_ = slot.get();
     collider.physics_ = this;
     impl_->Track(*slot, collider.Object());
+    impl_->addedColliders.push_back(slot.get());
     impl_->colliders.push_back(std::move(slot));
     impl_->structureDirty = true;
 }

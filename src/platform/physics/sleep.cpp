@@ -245,7 +245,7 @@ void PhysicsWorld::Impl::ParkQuietSleepers() {
     });
     // Parked bodies arrive one at a time; keep their tree balanced as it grows.
     if (parkedCount > parkedLeavesBalanced + parkedLeavesBalanced / 4 + 16) {
-        parkedBroadphase.optimize();
+        RebuildBalanced(parkedBroadphase);
         parkedLeavesBalanced = parkedCount;
     }
 }
