@@ -279,6 +279,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t checkedEpoch = 0;
     std::vector<ColliderSlot*> addedColliders;
     std::vector<ColliderSlot*> toCheck;  // reused
+    bool slotsDirty = true;              // some slot's `dirty` is set (or a slot is new)
     bool ridersDirty = true;  // a body or a collider on one went in or out: ListRiders again
     // Moves: the world's move log, taken before each sync, marks the slots on and below every
     // moved transform; only those are looked at (statics and resting bodies cost nothing).

@@ -58,9 +58,13 @@ bool ById(const ColliderSlot* x, const ColliderSlot* y) {
     return x->id < y->id;
 }
 
+// The slots are kept by id, so the one to go is found by a binary search.
 template <class Slot>
 void EraseSlot(std::vector<std::unique_ptr<Slot>>& slots, const Slot* slot) {
-    std::erase_if(slots, [slot](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
+    auto at = std::lower_bound(
+        slots.begin(), slots.end(), slot->id,
+        [](const std::unique_ptr<Slot>& s, std::uint64_t id) { return s->id < id; });
+    if (at != slots.end() && at->get() == slot) slots.erase(at);
 }
 
 }  // namespace
@@ -376,6 +380,7 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderSlot& c) {
     }
     c.body = body;
     c.dirty = true;
+    slotsDirty = true;
     structureDirty = true;
 }
 
@@ -511,6 +516,7 @@ void PhysicsWorld::Impl::SweepDeadSlots() {
             std::erase(c->body->solids, c.get());
             RemoveBodyFromWorld(*c->body);
             c->body->dirty = true;
+            slotsDirty = true;
         }
         ForgetPairsOf(c->id);
         return true;
@@ -528,7 +534,10 @@ void PhysicsWorld::Impl::SweepDeadSlots() {
 void PhysicsWorld::Impl::Flush() {
     TakeMoves();
     if (!structureDirty && movedColliders.empty()) return;
-    if (structureDirty) SweepDeadSlots();
+    // The walks over every slot (the sweep, the builds) only when some slot needs building or
+    // the set of bodies changed; a collider that just went away needs neither.
+    const bool walkAll = structureDirty && (slotsDirty || checkedEpoch != attachEpoch);
+    if (walkAll) SweepDeadSlots();
     // A collider's body changes with the set of bodies or with its ancestor chain; an unmoved
     // chain has kept its ancestors, and a re-parent moves the chain.
     auto check = [this](ColliderSlot& c) {
@@ -555,24 +564,27 @@ void PhysicsWorld::Impl::Flush() {
     }
     addedColliders.clear();
     if (!structureDirty) return;
-    for (auto& c : colliders) {
-        if (!c->dirty) continue;
-        RemoveColliderFromWorld(*c);
-        if (c->body && !c->collider->IsTrigger()) {
-            c->body->dirty = true;
-            RemoveBodyFromWorld(*c->body);
+    if (slotsDirty) {
+        for (auto& c : colliders) {
+            if (!c->dirty) continue;
+            RemoveColliderFromWorld(*c);
+            if (c->body && !c->collider->IsTrigger()) {
+                c->body->dirty = true;
+                RemoveBodyFromWorld(*c->body);
+            }
+            c->shape = MakeShape(*c->collider, WorldPose(c->collider->GetTransform()).scale);
+            if (c->collider->IsTrigger() || !c->body) {
+                if (c->body) std::erase(c->body->solids, c.get());
+                BuildStandalone(*c);
+            } else {
+                c->object.reset();
+            }
+            c->dirty = false;
         }
-        c->shape = MakeShape(*c->collider, WorldPose(c->collider->GetTransform()).scale);
-        if (c->collider->IsTrigger() || !c->body) {
-            if (c->body) std::erase(c->body->solids, c.get());
-            BuildStandalone(*c);
-        } else {
-            c->object.reset();
-        }
-        c->dirty = false;
+        for (auto& b : bodies)
+            if (b->dirty) BuildBody(*b);
+        slotsDirty = false;
     }
-    for (auto& b : bodies)
-        if (b->dirty) BuildBody(*b);
     if (ridersDirty) ListRiders();
     ridersDirty = false;
     structureDirty = false;
@@ -669,6 +681,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.physics_ = this;
     impl_->Track(*slot, rb.Object());
     impl_->bodies.push_back(std::move(slot));
+    impl_->slotsDirty = true;
     ++impl_->attachEpoch;
     impl_->structureDirty = true;
 }
@@ -682,6 +695,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
             c->body = nullptr;
             c->attached = false;
             c->dirty = true;
+            impl_->slotsDirty = true;
         }
     rb.slot_ = nullptr;
     impl_->Untrack(*slot);
@@ -695,6 +709,7 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
     if (!slot) return;
     impl_->RemoveBodyFromWorld(*slot);
     slot->dirty = true;
+    impl_->slotsDirty = true;
     impl_->structureDirty = true;
 }
 
@@ -725,6 +740,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     impl_->Track(*slot, collider.Object());
     impl_->addedColliders.push_back(slot.get());
     impl_->colliders.push_back(std::move(slot));
+    impl_->slotsDirty = true;
     impl_->structureDirty = true;
 }
 
@@ -737,6 +753,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
             // The body's shape still refers to this collider's: take it out until rebuilt.
             impl_->RemoveBodyFromWorld(*slot->body);
             slot->body->dirty = true;
+            impl_->slotsDirty = true;
         }
     }
     impl_->ForgetPairsOf(slot->id);
@@ -755,6 +772,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
         slot->body->dirty = true;
     }
     slot->dirty = true;
+    impl_->slotsDirty = true;
     impl_->structureDirty = true;
 }
 

@@ -85,6 +85,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
         if (pose.scale != c->synced.scale) {
             // The shape's extents follow the scale: rebuild it before the next query.
             c->dirty = true;
+            slotsDirty = true;
             structureDirty = true;
         }
         c->synced = pose;
