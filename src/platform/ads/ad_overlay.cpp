@@ -43,6 +43,7 @@ void AdOverlay::Show() {
         t->text = left > 0.0f ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left)))
                               : "Reward earned!";
     if (Text* t = CloseLabel.Get()) t->text = left > 0.0f ? "X" : "OK";
+    if (Button* b = CloseButton.Get()) b->interactable = elapsed_ >= closeGuard;
     if (Transform* c = Card.Get()) {
         float breathe = left > 0.0f ? 1.0f + 0.03f * std::sin(elapsed_ * 4.0f) : 1.0f;
         c->SetLocalScale(Vector3(breathe, breathe, 1.0f));

@@ -24,6 +24,11 @@ class AdOverlay : public Component {
     Ref<Text> Network;     // which network serves it
     Ref<Text> Countdown;   // "Reward in 3", then "Reward earned!"
     Ref<Text> CloseLabel;  // a cross, and a tick once the reward is earned
+    Ref<Button> CloseButton;
+    // Seconds after the card appears before its close control takes a tap: the card opens
+    // under a finger that may be on its way to a control of the screen below (a panel's close
+    // button where the card's own sits), and that tap must not throw the ad away.
+    float closeGuard = 0.0f;
 
     void Awake() override;
     void Update() override;

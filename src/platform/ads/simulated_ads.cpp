@@ -77,6 +77,8 @@ void RegisterAdTypes() {
             .Field("Network", &AdOverlay::Network)
             .Field("Countdown", &AdOverlay::Countdown)
             .Field("CloseLabel", &AdOverlay::CloseLabel)
+            .Field("CloseButton", &AdOverlay::CloseButton)
+            .Field("closeGuard", &AdOverlay::closeGuard)
             .Call("Close", &AdOverlay::Close);
     });
 }

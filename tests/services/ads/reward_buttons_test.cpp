@@ -101,8 +101,10 @@ std::vector<RewardButton> Buttons() {
         {"prize refill", "UI/PrizePanel/Card/AdBtn", "UI/PrizePanel/ContinueBtn", "UI/PrizePanel",
          [](UIManager& ui) { ui.OpenPrizePanel(true); },
          [] { return PrizePanel::Instance && PrizePanel::Instance->addNum == 1; }},
-        // Its close control lies under the ad's own close button, so it is not tried here.
-        {"character shop gems", "UI/CharacterShopPanel/Card/AdBtn", nullptr, nullptr,
+        // Its close control lies under the ad's own: a quick second tap meant for the shop
+        // lands on the card's close control while it still takes no tap.
+        {"character shop gems", "UI/CharacterShopPanel/Card/AdBtn",
+         "UI/CharacterShopPanel/Card/CloseBtn", "UI/CharacterShopPanel",
          [](UIManager& ui) { ui.OpenCharacterShop(true); },
          [] { return Prefs::GetInt(UIManager::GEMKEY, 0) == kSaved + 2500; }},
         {"box-skin shop gems", "UI/ShopPanel/Card/AdBtn", "UI/ShopPanel/Card/CloseBtn",
