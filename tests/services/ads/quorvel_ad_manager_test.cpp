@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 #include "platform/log.h"
 #include "services/ads/scripted_ad_networks.h"
@@ -169,9 +170,10 @@ TEST_F(AdMediationTest, WithNothingReadyThePlayerIsToldAndNothingShows) {
     QuorvelAdManager::ShowRewardedAd(CountingReward());
     EXPECT_TRUE(log.HasInfo(">>> Toast adNotReady"));  // no interface: said in the log
     int notices = 0;
-    QuorvelAdManager::AdNotReadyNotice = [&] { ++notices; };
+    // The game's own hook goes back afterwards: later tests in this process tell through it.
+    auto gameNotice = std::exchange(QuorvelAdManager::AdNotReadyNotice, [&] { ++notices; });
     QuorvelAdManager::ShowRewardedAd(CountingReward());
-    QuorvelAdManager::AdNotReadyNotice = nullptr;
+    QuorvelAdManager::AdNotReadyNotice = std::move(gameNotice);
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(primary->Latest().shows, 0);
     EXPECT_TRUE(fallback->shown.empty());
