@@ -24,7 +24,7 @@ void BM_FrameOf10000Objects(benchmark::State& state) {
     Prefs::OpenInMemory();
     World world;
     for (int i = 0; i < 10000; ++i) {
-        SceneObject& o = world.CreateObject(std::string("o").append(std::to_string(i)));
+        SceneObject& o = world.CreateObject("o" + std::to_string(i));
         o.AddComponent<Spinner>();
     }
     world.Frame(1.0f / 60.0f);
@@ -40,7 +40,7 @@ void BM_Instantiate1000CopiesOf10Objects(benchmark::State& state) {
     Template tmpl;
     Json children = Json::array();
     for (int i = 0; i < 9; ++i)
-        children.push_back({{"name", std::string("c").append(std::to_string(i))},
+        children.push_back({{"name", "c" + std::to_string(i)},
                             {"position", {i, 0, 0}},
                             {"components", {{{"type", "Spinner"}, {"speed", i}}}}});
     tmpl.object = {

@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = text.find("\n---\n", start);
         if (end == std::string_view::npos) end = text.size();
         std::ofstream(
-            own / (part == 0 ? std::string("scene.json")
-                             : std::string("t").append(std::to_string(part)).append(".json")),
+            own / (part == 0 ? std::string("scene.json") : "t" + std::to_string(part) + ".json"),
             std::ios::binary)
             << text.substr(start, end - start);
         start = end + 5;

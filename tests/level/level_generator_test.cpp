@@ -166,7 +166,7 @@ TEST_F(LevelGeneratorTest, GroupsGiveUpTheirTemplatesAndLimitsAndThenLeave) {
 TEST_F(LevelGeneratorTest, ALongTrackKeepsEverySlotFilled) {
     std::vector<MapSegment> groups;
     for (float chance : {30.0f, 18.0f, 14.0f, 10.0f, 10.0f, 8.0f, 10.0f})
-        groups.push_back(Group(std::string("g").append(std::to_string(groups.size())), 60, chance));
+        groups.push_back(Group("g" + std::to_string(groups.size()), 60, chance));
     GameManager& gm = Make(200, 201, groups);
     gm.GenerateLevel(3);
     EXPECT_EQ(gm.Generated.noChance, 0);

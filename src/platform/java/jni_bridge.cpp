@@ -27,10 +27,7 @@ std::string TypeSignature(const std::string& className) {
     if (className == "long") return "J";
     if (className == "boolean") return "Z";
     if (className == "void") return "V";
-    std::string signature = "L";
-    signature += InternalName(className);
-    signature += ';';
-    return signature;
+    return "L" + InternalName(className) + ";";
 }
 
 // Throws the pending Java exception, if any, as a JavaException with its text.
@@ -61,7 +58,8 @@ void ThrowIfPending(JNIEnv& env, const std::string& what) {
 // Arguments converted for one call; their local references go with it.
 class CallArgs {
   public:
-    CallArgs(JNIEnv& env, const std::vector<Arg>& args) : env_(env), signature_("(") {
+    CallArgs(JNIEnv& env, const std::vector<Arg>& args) : env_(env) {
+        signature_ = "(";
         for (const Arg& arg : args) values_.push_back(Convert(arg));
         signature_ += ")";
     }

@@ -138,8 +138,7 @@ TEST_F(VibrationJvmTest, WaveformsAndQueriesFollowTheLevel) {
                 std::size_t end = calls.find(';', start);
                 if (end == std::string::npos) end = calls.size();
                 std::string one = calls.substr(start, end - start);
-                if (!out.empty()) out += ';';
-                out += one.substr(one.find(':') + 1);
+                out += (out.empty() ? "" : ";") + one.substr(one.find(':') + 1);
                 start = end + 1;
             }
             return out;
